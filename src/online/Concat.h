@@ -1,0 +1,24 @@
+#pragma once
+
+// Joins pieces of text into one string with a single allocation.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace online {
+
+inline std::string Concat(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::string_view piece : pieces) {
+        out.append(piece);
+    }
+    return out;
+}
+
+} // namespace online
