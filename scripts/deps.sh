@@ -10,11 +10,18 @@ packages=(
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libexiv2-dev
     libcurl4-openssl-dev libssl-dev
-    qt6-base-dev
+    qt6-base-dev qt6-base-dev-tools libqt6svg6
+    qt6-webengine-dev qt6-webchannel-dev
     libcups2-dev
+    libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11
     libcpp-httplib-dev
     libxml2-utils
     imagemagick libvips-tools
+    xvfb xdotool x11-apps
+    cups-daemon cups-client cups-bsd cups-filters poppler-utils
+    dosfstools mtools fusefat
+    python3-dogtail python3-pyatspi at-spi2-core
+    desktop-file-utils appstream
 )
 
 missing=()
