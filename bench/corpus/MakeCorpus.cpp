@@ -7,7 +7,7 @@
 //       titled "harbour at dusk"
 
 #include "catalogue/CppSQLite3.h"
-#include "files/ImageProperties.h"
+#include "files/properties/ImageProperties.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
 

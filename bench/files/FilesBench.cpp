@@ -4,8 +4,8 @@
 // Work happens under $ORVANTA_BENCH_DIR (default /tmp), on the disk the
 // user's photos would be on; each run makes and removes its own folder.
 
-#include "files/BrowseManager.h"
-#include "files/FileObjectRegistry.h"
+#include "files/browse/BrowseManager.h"
+#include "files/objects/FileObjectRegistry.h"
 #include "platform/Messages.h"
 
 #include <benchmark/benchmark.h>

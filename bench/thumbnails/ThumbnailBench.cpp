@@ -14,8 +14,8 @@
 
 #include "catalogue/Catalog.h"
 #include "catalogue/DateTime.h"
-#include "files/FileObject.h"
-#include "files/ThumbnailCache.h"
+#include "files/objects/FileObject.h"
+#include "files/thumbnails/ThumbnailCache.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/FirstRun.h"
 #include "catalogue/Catalog.h"
-#include "files/CachePaths.h"
+#include "files/thumbnails/CachePaths.h"
 #include "platform/CrashHandler.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"

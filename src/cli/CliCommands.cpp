@@ -3,7 +3,7 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
-#include "files/FileObjectRegistry.h"
+#include "files/objects/FileObjectRegistry.h"
 
 #include <algorithm>
 #include <iostream>

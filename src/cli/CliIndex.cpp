@@ -4,9 +4,9 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
-#include "files/FileObjectRegistry.h"
-#include "files/FolderIndexer.h"
-#include "files/ScanExclusions.h"
+#include "files/browse/FolderIndexer.h"
+#include "files/browse/ScanExclusions.h"
+#include "files/objects/FileObjectRegistry.h"
 #include "imaging/Image.h"
 #include "platform/Paths.h"
 

@@ -1,7 +1,7 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
-#include "files/CachePaths.h"
+#include "files/thumbnails/CachePaths.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 

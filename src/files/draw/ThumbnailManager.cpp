@@ -1,6 +1,6 @@
 #include "files/draw/ThumbnailManager.h"
 
-#include "files/ThumbnailDib.h"
+#include "files/thumbnails/ThumbnailDib.h"
 
 #include <QMimeDatabase>
 #include <QPainter>

@@ -7,7 +7,7 @@
 // drawing a thumbnail holds the object's lock, which the loader holds while
 // it replaces one.
 
-#include "files/FileObject.h"
+#include "files/objects/FileObject.h"
 
 #include <QColor>
 #include <QImage>
