@@ -9,8 +9,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "ui/PlainMainWindow.h"
-#include "ui/QtPlatform.h"
-#include "ui/ThemeColors.h"
+#include "widgets/QtPlatform.h"
+#include "widgets/ThemeColors.h"
 
 #include <QWidget>
 

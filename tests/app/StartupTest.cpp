@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "ui/ThemeColors.h"
+#include "widgets/ThemeColors.h"
 
 #include "AppTestSupport.h"
 #include "LoopbackHttpListener.h"

@@ -1,4 +1,4 @@
-#include "ui/ThemeColors.h"
+#include "widgets/ThemeColors.h"
 
 #include "platform/Settings.h"
 

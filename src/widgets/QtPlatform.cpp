@@ -1,4 +1,4 @@
-#include "ui/QtPlatform.h"
+#include "widgets/QtPlatform.h"
 
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
