@@ -1,17 +1,17 @@
 #include "platform/Settings.h"
 
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -182,29 +182,22 @@ bool SettingsStore::Save() const {
     if (slash != std::string::npos && slash > 0) {
         CreateDirectories(m_path.substr(0, slash));
     }
-    const std::string temp = m_path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        for (const Section& s : m_sections) {
-            if (s.entries.empty()) {
-                continue;
-            }
-            if (!s.name.empty()) {
-                out << '[' << s.name << "]\n";
-            }
-            for (const Entry& e : s.entries) {
-                out << e.name << '=' << EscapeValue(e.value) << '\n';
-            }
-            out << '\n';
+    std::ostringstream out;
+    for (const Section& s : m_sections) {
+        if (s.entries.empty()) {
+            continue;
         }
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
+        if (!s.name.empty()) {
+            out << '[' << s.name << "]\n";
         }
+        for (const Entry& e : s.entries) {
+            out << e.name << '=' << EscapeValue(e.value) << '\n';
+        }
+        out << '\n';
     }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    const std::string text = out.str();
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (!WriteFileAtomically(m_path, bytes, Durability::Unsynced)) {
         return false;
     }
     m_stamp = FileStamp(m_path);
