@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Paths.h"
+#include "platform/TextCase.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@
 
 namespace platform {
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Values are kept on one line: backslash, line breaks and tabs are escaped.
 std::string EscapeValue(std::string_view value) {
@@ -138,11 +132,11 @@ std::optional<std::string> SettingsStore::Lookup(std::string_view section,
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
     for (const Section& s : m_sections) {
-        if (!EqualsNoCase(s.name, section)) {
+        if (!EqualsIgnoringCase(s.name, section)) {
             continue;
         }
         for (const Entry& e : s.entries) {
-            if (EqualsNoCase(e.name, name)) {
+            if (EqualsIgnoringCase(e.name, name)) {
                 return e.value;
             }
         }
@@ -155,7 +149,7 @@ bool SettingsStore::Store(std::string_view section, std::string_view name,
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
     auto sit = std::find_if(m_sections.begin(), m_sections.end(),
-                            [&](const Section& s) { return EqualsNoCase(s.name, section); });
+                            [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
     if (sit == m_sections.end()) {
         if (!value) {
             return true;
@@ -164,7 +158,7 @@ bool SettingsStore::Store(std::string_view section, std::string_view name,
         sit = std::prev(m_sections.end());
     }
     auto eit = std::find_if(sit->entries.begin(), sit->entries.end(),
-                            [&](const Entry& e) { return EqualsNoCase(e.name, name); });
+                            [&](const Entry& e) { return EqualsIgnoringCase(e.name, name); });
     if (!value) {
         if (eit != sit->entries.end()) {
             sit->entries.erase(eit);
