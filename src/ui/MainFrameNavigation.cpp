@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/TextCase.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
 #include "ui/Strings.h"
@@ -16,16 +17,7 @@
 #include <algorithm>
 
 namespace ui {
-namespace {
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
+using platform::EqualsIgnoringCase;
 
 void CMainFrame::BeginNavigation() {
     m_watcher.Stop();
