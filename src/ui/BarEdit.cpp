@@ -110,6 +110,10 @@ CNavBarCtrl::CNavBarCtrl(QWidget* parent) : CBarEdit(parent) {
 }
 
 void CNavBarCtrl::SetLocationText(const std::string& text) {
+    // A suggestion list still open belongs to the text being replaced.
+    if (completer() != nullptr) {
+        completer()->popup()->hide();
+    }
     m_bytes = text;
     m_shown = QString::fromStdString(text);
     setText(m_shown);

@@ -126,11 +126,17 @@ void CMainFrame::CreatePanes() {
         bar->SetOnDropDown([this](int id, const QRect& button) { OnDropDown(id, button); });
     }
     m_addressBar = new CNavBarCtrl(this);
-    m_addressBar->SetOnSubmit(
-        [this](const QString&) { BrowseToFolder(m_addressBar->LocationToBrowse(), true); });
+    // After a submitted location the list has the focus, as after any navigation.
+    m_addressBar->SetOnSubmit([this](const QString&) {
+        if (BrowseToFolder(m_addressBar->LocationToBrowse(), true)) {
+            m_fileList->setFocus(Qt::OtherFocusReason);
+        }
+    });
     m_searchBox = new CQuickSearchCtrl(this);
-    m_searchBox->SetOnSubmit(
-        [this](const QString& text) { StartQuickSearch(text.toStdString(), true); });
+    m_searchBox->SetOnSubmit([this](const QString& text) {
+        StartQuickSearch(text.toStdString(), true);
+        m_fileList->setFocus(Qt::OtherFocusReason);
+    });
     for (QWidget* edit :
          {static_cast<QWidget*>(m_addressBar), static_cast<QWidget*>(m_searchBox)}) {
         edit->setFont(QApplication::font()); // the message font
