@@ -11,9 +11,11 @@
 #include "app/HarbinorApp.h"
 #include "online/UpdateChecker.h"
 #include "ui/MainFrame.h"
+#include "widgets/ProgramImages.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QIcon>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -117,6 +119,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("net.orvantaphoto.orvanta"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("net.orvantaphoto.orvanta"),
+                         QIcon(widgets::ImageDirectory() + QStringLiteral("Atom.png"))));
 
     bool exitAfterFirstPaint = false;
     CHarbinorApp app;
