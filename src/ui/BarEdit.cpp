@@ -1,5 +1,6 @@
 #include "ui/BarEdit.h"
 
+#include "platform/ThreadChecks.h"
 #include "widgets/ControlIds.h"
 #include "widgets/ProgramImages.h"
 #include "widgets/ThemeColorsQt.h"
@@ -110,6 +111,7 @@ CNavBarCtrl::CNavBarCtrl(QWidget* parent) : CBarEdit(parent) {
 }
 
 void CNavBarCtrl::SetLocationText(const std::string& text) {
+    ORVANTA_ASSERT_UI_THREAD();
     // A suggestion list still open belongs to the text being replaced.
     if (completer() != nullptr) {
         completer()->popup()->hide();

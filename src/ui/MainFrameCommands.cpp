@@ -4,6 +4,8 @@
 
 #include "ui/MainFrame.h"
 
+#include "platform/ThreadChecks.h"
+
 #include "platform/Settings.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
@@ -127,6 +129,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void CMainFrame::UpdateCommandStates() {
+    ORVANTA_ASSERT_UI_THREAD();
     const CommandState state = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(IsCommandEnabled(id));
@@ -166,6 +169,7 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 void CMainFrame::OnCommand(int id) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_mode == FrameMode::Viewer && m_viewerTarget != nullptr &&
         m_viewerTarget->HandlesCommand(id)) {
         if (m_viewerTarget->IsCommandEnabled(id)) {
@@ -264,6 +268,7 @@ QMenu* CMainFrame::BuildMenu(const std::vector<int>& ids) {
 }
 
 void CMainFrame::OnDropDown(int id, const QRect& button) {
+    ORVANTA_ASSERT_UI_THREAD();
     const auto found = DropDownMenus().find(id);
     if (found == DropDownMenus().end()) {
         return;

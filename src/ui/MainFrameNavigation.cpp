@@ -80,6 +80,7 @@ void CMainFrame::BrowseBasket(bool addToHistory) {
 }
 
 void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_basketSource = source;
     m_browse->SetBasketSource(std::move(source));
 }
@@ -169,6 +170,7 @@ void CMainFrame::OpenFromList(const std::string& path) {
 }
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
+    ORVANTA_ASSERT_UI_THREAD();
     const auto removable = [](const std::vector<platform::Volume>& volumes) {
         return std::any_of(volumes.begin(), volumes.end(), platform::IsRemovableMount);
     };
