@@ -16,6 +16,7 @@
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
 #include "widgets/GlobalColors.h"
+#include "widgets/ThemeColorsQt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -244,6 +245,7 @@ void CMainFrame::OnActivate() {
 QMenu* CMainFrame::BuildMenu(const std::vector<int>& ids) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(PopupStyleSheet());
     bool pendingSeparator = false;
     for (int id : ids) {
         if (id == 0) {
