@@ -12,12 +12,12 @@ namespace {
 // A bar of the main toolbar's strip: a button, a separator, a disabled
 // button with text, and a drop-down button.
 struct Bar {
+    QApplication& application = TestApplication(); // before the first widget
     CToolBarEx bar{QStringLiteral("toolbar137"), nullptr};
     std::vector<int> commands;
     std::vector<int> menus;
 
     Bar() {
-        TestApplication();
         SetBlackPreset();
         std::vector<CToolBarEx::Button> buttons(4);
         buttons[0].id = 100;
