@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,9 +83,15 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    // O_NONBLOCK: a named pipe must not block the open until a writer comes
+    // (regular files read the same either way).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    FilePtr f(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
     if (!f) {
         error = "Decode: cannot open " + path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return false;
     }
     // Directories, pipes and devices are not picture files (and a pipe
