@@ -87,7 +87,7 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
     platform::CreateDirectory(where.thumbnailDir);
     files::SetThumbnailDir(where.thumbnailDir);
     catalogue::SetCatalogPath(where.catalogPath);
-    const std::string templatePath = platform::JoinPath(platform::ProgramDirectory(), "db.db3");
+    const std::string templatePath = platform::JoinPath(platform::ResourceDirectory(), "db.db3");
     if (!catalogue::InstallCatalogTemplate(templatePath, where.catalogPath)) {
         error = "there is no catalogue at " + where.catalogPath +
                 " (or only an empty file) and it cannot be made from the template " + templatePath;
