@@ -241,13 +241,14 @@ void ReadPicture(PictureRead& read) {
 bool ReadWithinLimit(const std::shared_ptr<PictureRead>& read) {
     ++g_unfinishedReads;
     try {
-        std::thread([read] {
+        std::thread([read = std::shared_ptr<PictureRead>(read)]() mutable {
             ReadPicture(*read);
             {
                 std::lock_guard lock(read->mutex);
                 read->done = true;
             }
             read->finished.notify_all();
+            read.reset(); // the last owner when the loader gave up
             --g_unfinishedReads;
         }).detach();
     } catch (const std::system_error&) {
