@@ -13,11 +13,12 @@ bin=$build/bin
 corpus=$build/fuzz-corpus
 export LSAN_OPTIONS="suppressions=$here/imaging/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [[ -d $corpus/detect ]] || "$here/imaging/make-corpus.sh" "$corpus" "$bin/fuzz_imaging_corpus"
-# The metadata read starts from the pictures of every container it reads;
-# the shared EXIF samples, where they are, are read in place as more seeds.
+# The metadata read starts from the seeds of every format (those it hands to
+# the library and those it must not); the shared EXIF samples, where they
+# are, are read in place as more seeds.
 if [[ ! -d $corpus/metadata ]]; then
     mkdir -p "$corpus/metadata"
-    cp "$corpus"/detect/*.{jpg,png,tif,jp2,dng} "$corpus/metadata/" 2>/dev/null || true
+    cp "$corpus"/detect/* "$corpus/metadata/"
 fi
 samples=$here/../../shared/testdata/exif
 faults=0
