@@ -100,12 +100,9 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
             catalog.UpgradeSchema();
         }
     }
-    try {
-        CppSQLite3DB db;
-        db.Open(where.catalogPath);
-        CppSQLite3Query check = db.Query("SELECT COUNT(*) FROM assets, albums WHERE 0");
-    } catch (const CppSQLite3Exception& e) {
-        error = "cannot open the catalogue " + where.catalogPath + ": " + e.ErrorMessage();
+    std::string reason;
+    if (!catalogue::CheckCatalogueFile(where.catalogPath, reason)) {
+        error = "cannot open the catalogue " + where.catalogPath + ": " + reason;
         return false;
     }
     return true;
