@@ -10,7 +10,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/WholeFile.h"
-#include "ui/PlainMainWindow.h"
+#include "ui/MainFrame.h"
+#include "widgets/AboutDlg.h"
 #include "widgets/QtPlatform.h"
 #include "widgets/ThemeColors.h"
 
@@ -63,9 +64,21 @@ bool CHarbinorApp::InitInstance() {
     LoadThemeColors(platform::AppSettings());
     app::SendFirstRunNotification(platform::AppSettings());
 
-    m_mainWindow = std::make_unique<ui::PlainMainWindow>();
-    m_mainWindow->show();
+    m_mainWindow = std::make_unique<ui::CMainFrame>(platform::AppSettings(), m_programDirectory,
+                                                    m_thumbnailDir);
+    m_mainWindow->SetAboutHandler([this] { OnAppAbout(); });
+    m_mainWindow->RestoreState(m_commandLine);
+    m_mainWindow->ShowAtStart();
     return true;
+}
+
+QWidget* CHarbinorApp::MainWindow() const {
+    return m_mainWindow.get();
+}
+
+void CHarbinorApp::OnAppAbout() {
+    CAboutDlg about(m_mainWindow.get());
+    about.exec();
 }
 
 void CHarbinorApp::SettlePaths() {
@@ -110,8 +123,15 @@ void CHarbinorApp::SetSelectionHook(std::function<bool()> takeSelectionChanged,
 }
 
 bool CHarbinorApp::OnIdle(long) {
-    if (m_takeSelectionChanged && m_takeSelectionChanged() && m_onSelectionChanged) {
-        m_onSelectionChanged();
+    if (m_takeSelectionChanged) {
+        if (m_takeSelectionChanged() && m_onSelectionChanged) {
+            m_onSelectionChanged();
+        }
+    } else if (m_mainWindow && m_mainWindow->TakeSelectionChanged()) {
+        m_mainWindow->OnSelectionChanged();
+    }
+    if (m_mainWindow) {
+        m_mainWindow->UpdateCommandStates();
     }
     return false;
 }
