@@ -139,6 +139,14 @@ TEST(MainFrame, NavigationListsFoldersAndKeepsHistory) {
     EXPECT_EQ(frame.AddressBar()->text().toStdString(), b + "/");
     EXPECT_EQ(frame.FileListModel().rowCount(), 1);
 
+    // The thumbnail cache is not browsed: the view and its watch stay.
+    EXPECT_FALSE(frame.BrowseToFolder(fx.thumbs, true));
+    EXPECT_EQ(fx.boxes->Shown().back().text,
+              "You are attempting to browse the thumbnail cache.\nThis is not supported.");
+    EXPECT_EQ(frame.AddressBar()->text().toStdString(), b + "/");
+    EXPECT_EQ(frame.WatchedFolder(), b);
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 1); }));
+
     frame.StartQuickSearch("IMG_1", true);
     EXPECT_EQ(frame.AddressBar()->text(), QStringLiteral("Search: IMG_1"));
     EXPECT_TRUE(frame.WatchedFolder().empty()) << "a search watches no folder";
