@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -28,12 +27,15 @@ std::string LastComponent(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size <= 0) {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    return file.gcount() == size;
 }
 
 bool LooksLikeJpeg(const std::vector<std::uint8_t>& bytes) {
@@ -111,8 +113,10 @@ ResizeOutcome Failed(const std::string& source, FailureReason reason) {
 
 // Decodes the picture and gives the copy's size; nothing in `fit` when it
 // already fits. A JPEG whose header gives its size is decoded at the
-// smallest DCT scale that still leaves twice the copy's pixels, which the
-// resampling then averages down: the same copy for a fraction of the work.
+// smallest DCT scale (1/8 to 8/8) that still covers the copy's size, and
+// the resampling averages the rest: the decoder's scaling drops the fine
+// detail cleanly, so the copy differs from one made from every pixel by
+// less than its own JPEG compression does, for a fraction of the work.
 bool DecodeFor(const std::vector<std::uint8_t>& bytes, const ImageMetadata& metadata, int maxSize,
                CxImage& image, std::optional<PixelSize>& fit) {
     if (LooksLikeJpeg(bytes) && metadata.PixelWidth() > 0 && metadata.PixelHeight() > 0) {
@@ -120,7 +124,7 @@ bool DecodeFor(const std::vector<std::uint8_t>& bytes, const ImageMetadata& meta
         if (!fit) {
             return true;
         }
-        if (image.DecodeReduced(bytes, 2 * fit->width, 2 * fit->height, imaging::kFormatJpg)) {
+        if (image.DecodeReduced(bytes, fit->width, fit->height, imaging::kFormatJpg)) {
             return true;
         }
     }

@@ -44,7 +44,8 @@ std::string Why(const FailedItem& item) {
 std::string FailureList(const std::vector<FailedItem>& failures) {
     std::string text;
     for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i) {
-        text += "\n" + FailureLine(failures[i]);
+        text += '\n';
+        text += FailureLine(failures[i]);
     }
     if (failures.size() > kListedFailures) {
         text += "\n... and " + std::to_string(failures.size() - kListedFailures) + " more.";
@@ -91,8 +92,12 @@ std::string ResizeSummary(const RunReport& report, int maxSize) {
         }
     }
     if (!listed.empty()) {
-        text += (text.empty() ? "" : "\n") + Count(listed.size(), "picture", "pictures") +
-                " got no copy:\n" + FailureList(listed);
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += Count(listed.size(), "picture", "pictures");
+        text += " got no copy:\n";
+        text += FailureList(listed);
     }
     if (text.empty() && report.done == 0 && report.alreadyFitting > 0 && !report.cancelled) {
         text = "No copies were needed: every picture already fits within " +
