@@ -8,9 +8,6 @@ namespace batch {
 inline constexpr unsigned kMsgItemDone = 0x0400 + 1; // WM_USER + 1, wParam = items finished
 inline constexpr unsigned kMsgRunDone = 0x0400 + 2;  // WM_USER + 2
 
-inline constexpr int kIddBatchRename = 331;
-inline constexpr int kIddBatchResize = 332;
-
 // Batch rename.
 inline constexpr char kRenameTitle[] = "Batch Rename";
 inline constexpr char kPrefixLabel[] = "Prefix:";
