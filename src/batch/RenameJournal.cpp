@@ -1,5 +1,6 @@
 #include "batch/RenameJournal.h"
 
+#include "batch/PathParts.h"
 #include "catalogue/AssetRecord.h"
 #include "catalogue/Catalog.h"
 #include "catalogue/DateTime.h"
@@ -75,29 +76,19 @@ bool EntryExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-std::string ParentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string LastComponent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // What MoveCore writes after a move: the asset's new name and folder.
 // False only when the row could not be written.
 bool CompleteAssetRow(CCatalog& catalog, const JournalEntry& entry) {
     AssetRecord record;
     record.folderId =
-        catalog.LookupFolderId(CFileObjectRegistry::NormaliseFolderPath(ParentFolder(entry.from)));
-    record.fileName = LastComponent(entry.from);
+        catalog.LookupFolderId(CFileObjectRegistry::NormaliseFolderPath(FolderPart(entry.from)));
+    record.fileName = CFileObject::LastComponent(entry.from);
     if (!catalog.LookupAsset(&record) || record.assetId != entry.assetId) {
         return true; // the row was written before the interruption
     }
-    record.fileName = LastComponent(entry.to);
+    record.fileName = CFileObject::LastComponent(entry.to);
     record.folderId =
-        catalog.LookupFolderId(CFileObjectRegistry::NormaliseFolderPath(ParentFolder(entry.to)));
+        catalog.LookupFolderId(CFileObjectRegistry::NormaliseFolderPath(FolderPart(entry.to)));
     record.timescanned = DateTime::Now();
     return catalog.SaveAsset(&record);
 }

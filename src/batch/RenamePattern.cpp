@@ -1,5 +1,7 @@
 #include "batch/RenamePattern.h"
 
+#include "batch/PathParts.h"
+#include "files/objects/FileObject.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 
@@ -8,16 +10,6 @@
 
 namespace batch {
 namespace {
-
-std::string LastComponent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool HasSeparator(const std::string& text) {
     return text.find('/') != std::string::npos || text.find('\0') != std::string::npos;
@@ -60,7 +52,7 @@ int ParseDigits(const std::string& text) {
 }
 
 std::string NameExtension(const std::string& path) {
-    const std::string name = LastComponent(path);
+    const std::string name = CFileObject::LastComponent(path);
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
@@ -100,9 +92,9 @@ std::vector<RenameRow> PlanRename(const std::vector<RenameItem>& items,
         if (!InScope(item, options.scope)) {
             continue;
         }
-        RenameRow row{position, LastComponent(item.path), NewName(options, position, item.path),
-                      RowState::Ready};
-        const std::string target = FolderOf(item.path) + row.to;
+        RenameRow row{position, CFileObject::LastComponent(item.path),
+                      NewName(options, position, item.path), RowState::Ready};
+        const std::string target = FolderPart(item.path) + row.to;
         if (row.to.size() > kMaxNameBytes) {
             row.state = RowState::TooLong;
         } else if (target == item.path) {

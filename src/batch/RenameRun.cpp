@@ -1,5 +1,6 @@
 #include "batch/RenameRun.h"
 
+#include "batch/PathParts.h"
 #include "batch/RenameJournal.h"
 #include "catalogue/Catalog.h"
 #include "files/operations/FileOperations.h"
@@ -14,11 +15,6 @@ namespace fs = std::filesystem;
 namespace batch {
 namespace {
 
-std::string ParentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool EntryExists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -32,7 +28,7 @@ FailedItem Classify(const std::string& from, const std::string& to, int error) {
     if (EntryExists(to)) {
         return {from, FailureReason::NameTaken, CFileObject::LastComponent(to)};
     }
-    if (!platform::IsFolderWritable(ParentFolder(from))) {
+    if (!platform::IsFolderWritable(FolderPart(from))) {
         return {from, FailureReason::FolderReadOnly, {}};
     }
     return {from, FailureReason::NotRenamed, std::strerror(error)};
@@ -112,7 +108,7 @@ void RenameRun::RenameOne(CCatalog& catalog, RenameJournal& journal, std::size_t
         report.failures.push_back({from, FailureReason::NameTooLong, {}});
         return;
     }
-    const std::string to = ParentFolder(from) + name;
+    const std::string to = FolderPart(from) + name;
     if (to == from) {
         ++report.done;
         return;

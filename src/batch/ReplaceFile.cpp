@@ -1,5 +1,7 @@
 #include "batch/ReplaceFile.h"
 
+#include "batch/PathParts.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -32,14 +34,6 @@ private:
     int m_fd;
 };
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A name beside the target that no other writer uses.
 std::string TemporaryName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
@@ -63,7 +57,9 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 // The file has no name until it is complete: a process killed while writing
 // leaves nothing. It gets a temporary name only for the moment of the rename.
 int WriteUnnamed(const std::string& path, std::span<const std::uint8_t> bytes) {
-    FileDescriptor fd(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const std::string folder = FolderPart(path);
+    FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd.Get() < 0) {
         return errno;
     }

@@ -1,6 +1,7 @@
 #include "batch/ResizeRun.h"
 
 #include "batch/ReplaceFile.h"
+#include "files/objects/FileObject.h"
 #include "files/properties/ImageProperties.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr char kSoftwareName[] = "Orvanta";
 constexpr std::uint32_t kPixelXDimension = 0xA002;
 constexpr std::uint32_t kPixelYDimension = 0xA003;
-
-std::string LastComponent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -161,7 +157,7 @@ std::vector<CopyPlan> PlanCopies(const std::vector<std::string>& sources,
         const auto [first, inserted] = firstTarget.emplace(plans[i].target, i);
         if (!inserted) {
             plans[i].refusal = FailedItem{sources[i], FailureReason::CopyRepeats,
-                                          LastComponent(sources[first->second])};
+                                          CFileObject::LastComponent(sources[first->second])};
         }
     }
     return plans;

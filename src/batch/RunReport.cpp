@@ -1,15 +1,12 @@
 #include "batch/RunReport.h"
 
+#include "files/objects/FileObject.h"
+
 namespace batch {
 namespace {
 
 // A message box stays readable with this many lines; the rest are counted.
 constexpr std::size_t kListedFailures = 10;
-
-std::string LastComponent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -60,7 +57,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 } // namespace
 
 std::string FailureLine(const FailedItem& item) {
-    return LastComponent(item.path) + ": " + Why(item);
+    return CFileObject::LastComponent(item.path) + ": " + Why(item);
 }
 
 std::string RenameSummary(const RunReport& report) {

@@ -1,11 +1,16 @@
 #include "BatchFixture.h"
 
+#include "batch/Strings.h"
+
 #include "files/thumbnails/CachePaths.h"
 #include "files/thumbnails/ThumbnailCache.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paths.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <linux/capability.h>
 #include <set>
@@ -117,6 +122,59 @@ std::string Shoot::CatalogueAgainstDisk() const {
         }
     }
     return wrong;
+}
+
+std::size_t Shoot::DoneOrUntouched(const std::vector<std::string>& names,
+                                   const std::function<std::string(std::size_t)>& newName) const {
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool renamed = fs::exists(folder + "/" + newName(i));
+        EXPECT_NE(renamed, fs::exists(folder + "/" + names[i])) << names[i];
+        done += renamed ? 1 : 0;
+    }
+    return done;
+}
+
+std::size_t KillAfter(std::size_t items,
+                      const std::function<std::unique_ptr<batch::BatchRun>(unsigned)>& start,
+                      bool& killed) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return 0;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        platform::MessageLoop& loop = platform::MessageLoop::Instance();
+        bool ended = false;
+        const platform::WindowHandle window = loop.Register([&](const platform::Message& m) {
+            ended = ended || m.id == batch::kMsgRunDone;
+            const char byte = 'x';
+            if (m.id == batch::kMsgItemDone && ::write(pipe[1], &byte, 1) != 1) {
+                ::_exit(3);
+            }
+            return std::intptr_t{0};
+        });
+        const std::unique_ptr<batch::BatchRun> run = start(window);
+        run->Start();
+        while (!ended) {
+            loop.DrainPending();
+            ::usleep(200);
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    char byte;
+    std::size_t seen = 0;
+    while (seen < items && ::read(pipe[0], &byte, 1) == 1) {
+        ++seen;
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pipe[0]);
+    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return seen;
 }
 
 int RunInChild(const std::function<int()>& body) {

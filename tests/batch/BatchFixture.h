@@ -6,6 +6,7 @@
 // run a batch worker in a child process (to kill it, or to give it a small
 // disk or a folder it may not write).
 
+#include "batch/BatchRun.h"
 #include "files/objects/FileObjectRegistry.h"
 
 #include "CatalogFixture.h"
@@ -43,7 +44,20 @@ struct Shoot {
     std::string CatalogueAgainstDisk() const;
     // File names in the folder, sorted.
     std::vector<std::string> NamesOnDisk() const;
+    // After a run that may have stopped anywhere: each of `names` must be
+    // found either under its new name (newName of its position) or under
+    // its old one, never both or neither. Returns how many were renamed.
+    std::size_t DoneOrUntouched(const std::vector<std::string>& names,
+                                const std::function<std::string(std::size_t)>& newName) const;
 };
+
+// Starts a worker in a forked child (`start` makes it, reporting to the
+// window it is given) and kills the child with SIGKILL once the worker has
+// reported `items` items, wherever it is at that moment. Returns how many
+// items the parent saw reported; `killed` says whether the kill ended it.
+std::size_t KillAfter(std::size_t items,
+                      const std::function<std::unique_ptr<batch::BatchRun>(unsigned)>& start,
+                      bool& killed);
 
 // Runs `body` in a forked child and returns its exit status (-signal when a
 // signal ended it). `body` returns the child's exit code.

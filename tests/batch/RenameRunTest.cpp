@@ -38,6 +38,18 @@ std::vector<std::string> Names(std::initializer_list<const char*> names) {
     return {names.begin(), names.end()};
 }
 
+std::string ImageName(std::size_t position) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Image%04zu.JPG", position);
+    return name;
+}
+
+std::string HolidayName(std::size_t position) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Holiday %03zu.JPG", position);
+    return name;
+}
+
 } // namespace
 
 TEST(RenameRun, CatalogueAlbumsKeywordsAndThumbnailsFollowEachFile) {
@@ -200,51 +212,9 @@ TEST(RenameRun, CancellingLeavesEveryItemDoneOrUntouched) {
     run.Wait();
     const RunReport& report = run.Report();
     EXPECT_TRUE(report.cancelled || report.done == names.size());
-    std::size_t renamed = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        char renamedName[32];
-        std::snprintf(renamedName, sizeof renamedName, "Image%04zu.JPG", i);
-        const bool done = fs::exists(s.folder + "/" + renamedName);
-        EXPECT_NE(done, fs::exists(s.folder + "/" + names[i])) << names[i];
-        renamed += done ? 1 : 0;
-    }
-    EXPECT_EQ(renamed, report.done);
+    EXPECT_EQ(s.DoneOrUntouched(names, ImageName), report.done);
     EXPECT_EQ(s.CatalogueAgainstDisk(), "");
 }
-
-namespace {
-
-// The child's side of the kill test: renames the shoot with its own
-// registry and catalogue connections, and writes one byte to `progress` per
-// item finished, as the dialog would move its progress bar.
-[[noreturn]] void RenameInChild(const Shoot& s, const std::vector<std::string>& names,
-                                int progress) {
-    CFileObjectRegistry registry(s.catalog);
-    std::vector<CFileObjectPtr> items;
-    for (const std::string& name : names) {
-        items.push_back(
-            registry.GetFileObject(s.folder + "/" + name, registry.FolderIdForPath(s.folder)));
-    }
-    platform::MessageLoop& loop = platform::MessageLoop::Instance();
-    bool ended = false;
-    const platform::WindowHandle window = loop.Register([&](const platform::Message& m) {
-        ended = ended || m.id == kMsgRunDone;
-        const char byte = 'x';
-        if (m.id == kMsgItemDone && ::write(progress, &byte, 1) != 1) {
-            ::_exit(3);
-        }
-        return std::intptr_t{0};
-    });
-    RenameRun run(registry, s.catalog, std::move(items), Pattern("Holiday ", 3), window);
-    run.Start();
-    while (!ended) {
-        loop.DrainPending();
-        ::usleep(200);
-    }
-    ::_exit(0);
-}
-
-} // namespace
 
 TEST(RenameRun, AKilledWorkerLeavesEveryFileDoneOrUntouchedAndTheCatalogueInStep) {
     Shoot s;
@@ -255,26 +225,25 @@ TEST(RenameRun, AKilledWorkerLeavesEveryFileDoneOrUntouchedAndTheCatalogueInStep
         names.emplace_back(name);
         s.Add(name);
     }
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe[0]);
-        RenameInChild(s, names, pipe[1]);
-    }
-    ::close(pipe[1]);
-    // Kill it once a third of the shoot is done, wherever it is at that moment.
-    char byte;
-    int seen = 0;
-    while (seen < 100 && ::read(pipe[0], &byte, 1) == 1) {
-        ++seen;
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(pipe[0]);
-    ASSERT_EQ(seen, 100);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+    // Killed once a third of the shoot is done, wherever it is at that moment.
+    std::unique_ptr<CFileObjectRegistry> childRegistry;
+    bool killed = false;
+    const std::size_t seen = batchtest::KillAfter(
+        100,
+        [&](unsigned window) -> std::unique_ptr<BatchRun> {
+            // The child's own registry and catalogue connections.
+            childRegistry = std::make_unique<CFileObjectRegistry>(s.catalog);
+            std::vector<CFileObjectPtr> items;
+            for (const std::string& name : names) {
+                items.push_back(childRegistry->GetFileObject(
+                    s.folder + "/" + name, childRegistry->FolderIdForPath(s.folder)));
+            }
+            return std::make_unique<RenameRun>(*childRegistry, s.catalog, std::move(items),
+                                               Pattern("Holiday ", 3), window);
+        },
+        killed);
+    ASSERT_EQ(seen, 100u);
+    ASSERT_TRUE(killed) << "the run ended before it was killed";
 
     // What start-up does with the catalogue before anything else uses it.
     {
@@ -282,23 +251,17 @@ TEST(RenameRun, AKilledWorkerLeavesEveryFileDoneOrUntouchedAndTheCatalogueInStep
         ASSERT_TRUE(catalog.OpenMain());
         FinishInterruptedRenames(catalog, RenameJournalPath(s.catalog));
     }
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        char renamed[32];
-        std::snprintf(renamed, sizeof renamed, "Holiday %03zu.JPG", i);
-        const bool isDone = fs::exists(s.folder + "/" + renamed);
-        EXPECT_NE(isDone, fs::exists(s.folder + "/" + names[i])) << names[i];
-        if (isDone) {
-            ++done;
-            // Its row went with it: the photo titled with its old name has the new name.
-            EXPECT_EQ(s.Value("SELECT filename FROM assets, image WHERE image.assetid=assets.id "
-                              "AND image.title='" +
-                              names[i] + "'"),
-                      renamed);
-        }
-    }
+    const std::size_t done = s.DoneOrUntouched(names, HolidayName);
     EXPECT_GE(done, 100u);
     EXPECT_LT(done, names.size());
+    // Each row went with its file: the photo titled with its old name has its name now.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string now = fs::exists(s.folder + "/" + names[i]) ? names[i] : HolidayName(i);
+        EXPECT_EQ(s.Value("SELECT filename FROM assets, image WHERE image.assetid=assets.id AND "
+                          "image.title='" +
+                          names[i] + "'"),
+                  now);
+    }
     EXPECT_EQ(s.CatalogueAgainstDisk(), "");
     EXPECT_FALSE(fs::exists(RenameJournalPath(s.catalog)));
 }

@@ -254,36 +254,16 @@ TEST(ResizeRun, StoppedMidwayEveryCopyIsWholeOrAbsent) {
     EXPECT_EQ(FilesIn(d).size(), sources.size());
 
     // Killed by the system after a few pictures, wherever it is then.
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe[0]);
-        platform::MessageLoop& loop = platform::MessageLoop::Instance();
-        const platform::WindowHandle window = loop.Register([&](const platform::Message& m) {
-            const char byte = 'x';
-            if (m.id == kMsgItemDone && ::write(pipe[1], &byte, 1) != 1) {
-                ::_exit(3);
-            }
-            return std::intptr_t{0};
-        });
-        ResizeRun run(sources, {300, "_resized"}, window);
-        run.Start();
-        for (;;) {
-            loop.DrainPending();
-            ::usleep(200);
-        }
-    }
-    ::close(pipe[1]);
-    char byte;
-    int seen = 0;
-    while (seen < 4 && ::read(pipe[0], &byte, 1) == 1) {
-        ++seen;
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ::close(pipe[0]);
-    ASSERT_EQ(seen, 4);
+    bool killed = false;
+    ASSERT_EQ(
+        batchtest::KillAfter(
+            4,
+            [&](unsigned window) {
+                return std::make_unique<ResizeRun>(sources, ResizeOptions{300, "_resized"}, window);
+            },
+            killed),
+        4u);
+    EXPECT_TRUE(killed);
 
     std::size_t copies = 0;
     for (const std::string& name : FilesIn(d)) {

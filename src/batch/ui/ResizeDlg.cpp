@@ -33,11 +33,6 @@ QLabel* ExampleLine(QWidget* parent) {
     return label;
 }
 
-std::string FileName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const char* ProblemMessage(batch::ResizeProblem problem) {
     switch (problem) {
     case batch::ResizeProblem::NoAppendText:
@@ -134,8 +129,8 @@ void CResizeDlg::UpdateExamples() {
     QString name;
     if (!m_sources.empty() && batch::CheckResizeOptions(options) == batch::ResizeProblem::None) {
         name = QStringLiteral("Copies are named like %1")
-                   .arg(QString::fromStdString(
-                       FileName(batch::ResizedCopyPath(m_sources.front(), options.appendText))));
+                   .arg(QString::fromStdString(CFileObject::LastComponent(
+                       batch::ResizedCopyPath(m_sources.front(), options.appendText))));
     }
     m_nameExample->setText(name);
 }

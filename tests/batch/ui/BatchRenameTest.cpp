@@ -197,14 +197,11 @@ TEST(BatchRename, CancelDuringTheRunStopsBetweenItems) {
 
     EXPECT_EQ(result, QDialog::Accepted) << "the worker closes the dialog";
     EXPECT_FALSE(dialog.CancelButton()->isEnabled());
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        char renamed[32];
+    const std::size_t done = s.DoneOrUntouched(names, [](std::size_t i) {
+        char renamed[48];
         std::snprintf(renamed, sizeof renamed, "Image%04zu.JPG", i);
-        const bool isDone = fs::exists(s.folder + "/" + renamed);
-        EXPECT_NE(isDone, fs::exists(s.folder + "/" + names[i])) << names[i];
-        done += isDone ? 1 : 0;
-    }
+        return std::string(renamed);
+    });
     EXPECT_GE(done, 1u);
     EXPECT_EQ(s.CatalogueAgainstDisk(), "");
 }
