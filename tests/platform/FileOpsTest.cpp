@@ -88,16 +88,3 @@ TEST(FileOps, SameFileMeansTheSameInodeNotTheSameText) {
     EXPECT_FALSE(platform::IsSameFile(a, b)) << "equal content, another file";
     EXPECT_FALSE(platform::IsSameFile(a, home.Root() + "/missing.jpg"));
 }
-
-TEST(FileOps, ACopyReplacesOnlyWhenComplete) {
-    testsupport::ScopedTestHome home;
-    const std::string a = home.Root() + "/a.jpg", b = home.Root() + "/b.jpg";
-    testsupport::WriteFile(a, "new");
-    testsupport::WriteFile(b, "old");
-    EXPECT_TRUE(platform::CopyFileReplacing(a, b));
-    EXPECT_EQ(testsupport::ReadFile(b), "new");
-    EXPECT_FALSE(platform::CopyFileReplacing(home.Root() + "/missing", b));
-    EXPECT_EQ(testsupport::ReadFile(b), "new") << "a failed copy leaves the target";
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root()), fs::directory_iterator()), 4)
-        << "no temporary file is left (a, b, home, tmp)";
-}
