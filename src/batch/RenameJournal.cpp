@@ -5,15 +5,17 @@
 #include "catalogue/Catalog.h"
 #include "catalogue/DateTime.h"
 #include "files/objects/FileObjectRegistry.h"
+#include "platform/WholeFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace batch {
 namespace {
+
+// Far more than the records of the largest selection.
+constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{256} << 20;
 
 // Records: "B <asset id> <0|1> <length>:<from><length>:<to>\n" before a
 // rename and "E\n" after it. Lengths make any byte in a name safe.
@@ -130,9 +132,9 @@ bool RenameJournal::Append(const std::string& record) {
 }
 
 std::vector<JournalEntry> ReadRenameJournal(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    platform::ReadWholeFile(path, kMaxJournalBytes, bytes);
+    const std::string text(bytes.begin(), bytes.end());
     std::vector<JournalEntry> entries;
     Reader in(text);
     while (!in.AtEnd()) {

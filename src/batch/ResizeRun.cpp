@@ -1,19 +1,15 @@
 #include "batch/ResizeRun.h"
 
-#include "batch/ReplaceFile.h"
 #include "files/objects/FileObject.h"
 #include "files/properties/ImageProperties.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <unordered_map>
-
-namespace fs = std::filesystem;
 
 namespace batch {
 namespace {
@@ -21,18 +17,8 @@ namespace {
 constexpr char kSoftwareName[] = "Orvanta";
 constexpr std::uint32_t kPixelXDimension = 0xA002;
 constexpr std::uint32_t kPixelYDimension = 0xA003;
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size <= 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    return file.gcount() == size;
-}
+// Larger than any camera's raw file; a bigger "picture" is not read whole.
+constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{1} << 30;
 
 bool LooksLikeJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
@@ -165,10 +151,10 @@ std::vector<CopyPlan> PlanCopies(const std::vector<std::string>& sources,
 
 ResizeOutcome ResizePicture(const std::string& source, const std::string& target, int maxSize) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(source, bytes)) {
-        std::error_code error;
+    if (const platform::FileResult read = platform::ReadWholeFile(source, kMaxPictureBytes, bytes);
+        !read) {
         return Failed(source,
-                      fs::exists(source, error) ? FailureReason::Unreadable : FailureReason::Gone);
+                      read.errorNumber == ENOENT ? FailureReason::Gone : FailureReason::Unreadable);
     }
     ImageMetadata metadata;
     metadata.ReadBytes(bytes);
@@ -192,8 +178,12 @@ ResizeOutcome ResizePicture(const std::string& source, const std::string& target
             ResizeResult::Failed, {source, FailureReason::NotWritten, image.GetLastError()}, {}};
     }
     KeepMetadata(metadata, *fit, jpeg);
-    if (const int error = WriteFileReplacing(target, jpeg)) {
-        return {ResizeResult::Failed, WriteFailure(source, error), {}};
+    // A copy can be made again, so it is not flushed to the disk file by
+    // file; it takes its name only when complete.
+    if (const platform::FileResult written =
+            platform::WriteFileAtomically(target, jpeg, platform::Durability::Unsynced);
+        !written) {
+        return {ResizeResult::Failed, WriteFailure(source, written.errorNumber), {}};
     }
     return {ResizeResult::Written, {}, *fit};
 }
