@@ -89,8 +89,8 @@ FailedItem WriteFailure(const std::string& source, int error) {
     }
 }
 
-ResizeOutcome Failed(const std::string& source, FailureReason reason) {
-    return {ResizeResult::Failed, {source, reason, {}}, {}};
+ResizeOutcome Failed(const std::string& source, FailureReason reason, std::string detail = {}) {
+    return {ResizeResult::Failed, {source, reason, std::move(detail)}, {}};
 }
 
 // Decodes the picture and gives the copy's size; nothing in `fit` when it
@@ -167,15 +167,13 @@ ResizeOutcome ResizePicture(const std::string& source, const std::string& target
         return {ResizeResult::AlreadyFits, {}, {}};
     }
     bytes = {};
-    std::vector<std::uint8_t> jpeg;
     if (!image.ResampleTo(fit->width, fit->height)) {
-        return {
-            ResizeResult::Failed, {source, FailureReason::NotWritten, image.GetLastError()}, {}};
+        return Failed(source, FailureReason::NotWritten, image.GetLastError());
     }
     FlattenOnWhite(image);
+    std::vector<std::uint8_t> jpeg;
     if (!image.Encode(jpeg, imaging::kFormatJpg)) {
-        return {
-            ResizeResult::Failed, {source, FailureReason::NotWritten, image.GetLastError()}, {}};
+        return Failed(source, FailureReason::NotWritten, image.GetLastError());
     }
     KeepMetadata(metadata, *fit, jpeg);
     // A copy can be made again, so it is not flushed to the disk file by
