@@ -3,6 +3,7 @@
 #include "app/FirstRun.h"
 #include "batch/RenameJournal.h"
 #include "catalogue/Catalog.h"
+#include "catalogue/CatalogTemplate.h"
 #include "files/thumbnails/CachePaths.h"
 #include "platform/CrashHandler.h"
 #include "platform/Http.h"
@@ -81,11 +82,11 @@ void CHarbinorApp::SettlePaths() {
 }
 
 void CHarbinorApp::OpenAndUpgradeCatalog() {
-    // The installation's template stands in for a catalogue the user does not have yet.
-    if (!platform::PathExists(m_catalogPath)) {
-        platform::CopyFileAtomically(platform::JoinPath(m_programDirectory, "db.db3"),
-                                     m_catalogPath, platform::Existing::Keep);
-    }
+    // The installation's template stands in for a catalogue the user does
+    // not have yet, or has only as an empty file; a failure shows when the
+    // catalogue is opened below.
+    catalogue::InstallCatalogTemplate(platform::JoinPath(m_programDirectory, "db.db3"),
+                                      m_catalogPath);
     CCatalog catalog(m_catalogPath);
     if (catalog.OpenMain()) {
         catalog.UpgradeSchema();

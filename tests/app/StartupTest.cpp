@@ -139,9 +139,21 @@ TEST(Startup, AnExistingCatalogueIsUpgradedAndFailuresAreShown) {
         std::string bytes;   // the catalogue file the user has
         std::string message; // "" = no message box
     };
+    // A database with no tables: not empty as a file, so it is the user's.
+    std::string noTables;
+    {
+        testsupport::ScopedTestHome scratch;
+        const std::string path = scratch.Temp() + "/no-tables.db3";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        noTables = testsupport::ReadFile(path);
+        ASSERT_FALSE(noTables.empty());
+    }
     const Case cases[] = {
         {"random bytes", std::string(8192, '\x17'), "UNKNOWN_ERROR[26]: file is not a database"},
-        {"an empty file (no tables)", "", "SQLITE_ERROR[1]: no such table: albums"},
+        {"a database without tables", noTables, "SQLITE_ERROR[1]: no such table: albums"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +169,39 @@ TEST(Startup, AnExistingCatalogueIsUpgradedAndFailuresAreShown) {
         EXPECT_EQ(testsupport::ReadFile(catalog).substr(0, c.bytes.size()), c.bytes)
             << "the user's file is not replaced by the template";
     }
+}
+
+// A catalogue file of zero bytes (a full disk, a copy that died) holds
+// nothing: start-up makes it from the template as for a missing one, and a
+// journal left beside it is not played back over the template.
+TEST(Startup, AnEmptyCatalogueFileIsMadeFromTheTemplate) {
+    testsupport::ScopedTestHome home;
+    PointFirstRunAt("127.0.0.1:1");
+    platform::CreateDirectories(home.DataHome() + "/Orvanta");
+    const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
+    ASSERT_TRUE(testsupport::WriteFile(catalog, ""));
+    {
+        // The write-ahead log of another database, taken while it is open.
+        const std::string other = home.Temp() + "/other.db3";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE albums(id INTEGER PRIMARY KEY, junk TEXT);"
+                               "INSERT INTO albums VALUES (1, 'stale');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const std::string log = testsupport::ReadFile(other + "-wal");
+        sqlite3_close(db);
+        ASSERT_FALSE(log.empty());
+        ASSERT_TRUE(testsupport::WriteFile(catalog + "-wal", log));
+    }
+    StartResult run = StartOnce();
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.messages.empty()) << run.messages[0].text;
+    EXPECT_EQ(Scalar(catalog, "SELECT MAX(version) FROM version"), "2");
+    EXPECT_EQ(Scalar(catalog, "SELECT displayname FROM albums WHERE id=1"), "Quick Find");
+    EXPECT_EQ(Scalar(catalog, "PRAGMA integrity_check"), "ok");
 }
 
 TEST(Startup, ColourModeChoosesThePresetOrTheStoredColours) {
