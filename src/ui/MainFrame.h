@@ -188,6 +188,7 @@ private:
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
+    void OnBatchTool(int id);
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;

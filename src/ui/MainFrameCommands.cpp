@@ -6,9 +6,12 @@
 
 #include "platform/ThreadChecks.h"
 
+#include "batch/ui/BatchTools.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/Strings.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTarget.h"
@@ -103,6 +106,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kZoomInThumbnails:
     case cmd::kZoomOutThumbnails:
     case cmd::kActivate:
+    case cmd::kBatchRename:
+    case cmd::kBatchResize:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -149,15 +154,16 @@ void CMainFrame::UpdateCommandStates() {
             // A button shows when its command runs, or its menu offers something.
             const auto menu = DropDownMenus().find(button.id);
             bool offers = IsCommandAvailable(button.id);
-            if (menu != DropDownMenus().end() && button.dropDown) {
+            if (menu != DropDownMenus().end() && (button.dropDown || button.wholeDropDown)) {
                 offers = offers ||
                          std::any_of(menu->second.begin(), menu->second.end(), [this](int item) {
                              return item != 0 && IsCommandAvailable(item);
                          });
             }
             bar->SetHidden(button.id, !offers);
-            bar->SetEnabled(button.id, !IsCommandAvailable(button.id) ||
-                                           ui::IsCommandEnabled(button.id, state));
+            // A button offered for its menu alone still follows its command's
+            // rule (Batch Edit wants a selection).
+            bar->SetEnabled(button.id, ui::IsCommandEnabled(button.id, state));
         }
     }
     for (CMainToolBar* bar : {m_mainToolBar, m_thumbToolBar}) {
@@ -203,9 +209,26 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kActivate:
         OnActivate();
         return;
+    case cmd::kBatchRename:
+    case cmd::kBatchResize:
+        OnBatchTool(id);
+        return;
     default:
         return;
     }
+}
+
+void CMainFrame::OnBatchTool(int id) {
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    if (selection.IsEmpty()) {
+        platform::ShowMessageBox(kSelectFirstText);
+        return;
+    }
+    if (id == cmd::kBatchRename) {
+        batchui::RunBatchRename(this, selection, m_registry);
+        return;
+    }
+    batchui::RunBatchResize(this, selection);
 }
 
 void CMainFrame::OnThemeColors() {
