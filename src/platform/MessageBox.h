@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct MessageBoxRequest {
     std::string caption;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
+    // The button Enter presses; none given: the first.
+    std::optional<MessageBoxAnswer> defaultAnswer;
 };
 
 class MessageBoxPresenter {
@@ -40,6 +43,10 @@ MessageBoxAnswer ShowMessageBox(const std::string& text,
                                 MessageBoxButtons buttons = MessageBoxButtons::Ok,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
                                 const std::string& caption = "Orvanta");
+
+// The same with every field of the request; with no presenter it answers
+// with its default button.
+MessageBoxAnswer ShowMessageBox(MessageBoxRequest request);
 
 MessageBoxAnswer FirstButton(MessageBoxButtons buttons);
 

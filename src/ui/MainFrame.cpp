@@ -60,7 +60,7 @@ protected:
 CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& resourceDir,
                        const std::string& thumbnailDir)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
-      m_resourceDir(resourceDir), m_fileListModel(std::make_unique<CFileListModel>()),
+      m_resourceDir(resourceDir), m_fileListModel(std::make_unique<CFileListModel>(&m_registry)),
       m_handle(platform::MessageLoop::Instance().Register(
           [this](const platform::Message& message) { return OnMessage(message); })),
       m_browse(std::make_unique<CBrowseManager>(m_registry, m_handle, thumbnailDir)),
@@ -108,13 +108,17 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::CreatePanes() {
-    m_fileListModel->SetOwner(CFileListModel::Owner{
-        [this](const std::string& folder) { BrowseToFolder(folder, true); },
-        // Pictures open in the viewer once there is one.
-        [](const CFileObjectPtr&) { return false; },
-        [this](const std::string& path) { OpenFromList(path); },
-    });
+    CFileListModel::Owner owner;
+    owner.browseFolder = [this](const std::string& folder) { BrowseToFolder(folder, true); };
+    // Pictures open in the viewer once there is one.
+    owner.openPicture = [](const CFileObjectPtr&) { return false; };
+    owner.openFile = [this](const std::string& path) { OpenFromList(path); };
+    owner.location = [this] { return ListLocation(); };
+    owner.refresh = [this] { Refresh(); };
+    owner.browseAlbum = [this](const AlbumInfo& album) { BrowseAlbum(album); };
+    m_fileListModel->SetOwner(std::move(owner));
     m_fileList = new CFileListCtrl(*m_fileListModel, m_thumbnails.get(), m_settings, this);
+    m_fileList->SetContextMenuHandler([this](const QPoint& global) { ShowListMenu(global); });
     m_mainToolBar = new CMainToolBar(QStringLiteral("toolbar137"), this);
     m_mainToolBar->setObjectName(QString::fromUtf8(ctl::kMainToolBarName));
     m_mainToolBar->SetButtons(CMainToolBar::MainButtons());

@@ -23,6 +23,7 @@
 #include "platform/Volumes.h"
 #include "ui/CommandRules.h"
 #include "ui/FrameLayout.h"
+#include "widgets/FileListModel.h"
 
 #include <QBasicTimer>
 #include <QPixmap>
@@ -36,7 +37,6 @@
 #include <vector>
 
 class CFileListCtrl;
-class CFileListModel;
 class CThumbnailManager;
 class CommandTarget;
 class QAction;
@@ -113,6 +113,10 @@ public:
     void SetDriveListReload(std::function<void()> reload) { m_reloadDrives = std::move(reload); }
     // Where the mini-basket's content comes from once the basket exists.
     void SetBasketSource(std::function<CFileObjectTable()> source);
+    // The basket's add and remove (AddToBasket, RemoveFromBasket): the list's
+    // basket commands and Ctrl+Delete in the basket view use them.
+    void SetBasketOperations(std::function<void(const CFileObjectTable&)> add,
+                             std::function<void(const CFileObjectTable&)> remove);
 
     // ---- What panes and tests read ----
     platform::WindowHandle Handle() const { return m_handle; }
@@ -174,6 +178,7 @@ private:
     void ShowLocation(const BrowseLocation& location);
     void AfterHistoryStep(const std::string& text);
     void OpenFromList(const std::string& path);
+    FileListLocation ListLocation() const;
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
@@ -189,6 +194,13 @@ private:
     void OnAbout();
     void OnActivate();
     void OnBatchTool(int id);
+    // ---- the file list's commands (MainFrameListCommands.cpp) ----
+    bool IsListCommand(int id) const;
+    void OnListCommand(int id);
+    void ShowListMenu(const QPoint& global);
+    void OnRenameCommand();
+    void OnPasteCommand();
+    void OnOpenContainingFolder();
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;

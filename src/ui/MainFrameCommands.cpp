@@ -110,8 +110,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kBatchResize:
         return true;
     default:
-        // The commands of the panes and dialogs still to come.
-        return false;
+        // The list's own commands; the commands of the panes and dialogs still to come.
+        return IsListCommand(id);
     }
 }
 
@@ -123,6 +123,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     const BrowseLocation* location = m_browse->CurrentLocation();
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
+    state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
     return state;
 }
 
@@ -214,6 +215,7 @@ void CMainFrame::OnCommand(int id) {
         OnBatchTool(id);
         return;
     default:
+        OnListCommand(id);
         return;
     }
 }

@@ -80,6 +80,16 @@ void CMainFrame::BrowseBasket(bool addToHistory) {
     m_addressBar->SetLocationText(kMiniBasketText);
 }
 
+void CMainFrame::SetBasketOperations(std::function<void(const CFileObjectTable&)> add,
+                                     std::function<void(const CFileObjectTable&)> remove) {
+    ORVANTA_ASSERT_UI_THREAD();
+    CFileListModel::Owner owner = m_fileListModel->GetOwner();
+    owner.addToBasket = std::move(add);
+    owner.removeFromBasket = std::move(remove);
+    m_fileListModel->SetOwner(std::move(owner));
+    UpdateCommandStates();
+}
+
 void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
     ORVANTA_ASSERT_UI_THREAD();
     m_basketSource = source;
@@ -168,6 +178,26 @@ void CMainFrame::Refresh() {
 
 void CMainFrame::OpenFromList(const std::string& path) {
     platform::ShellOpen(path);
+}
+
+FileListLocation CMainFrame::ListLocation() const {
+    FileListLocation where;
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (m_showingDriveList) {
+        where.kind = BrowseLocation::kFolder; // the drive list: no folder to drop into
+        return where;
+    }
+    if (location == nullptr) {
+        return where;
+    }
+    where.kind = location->kind;
+    where.albumId = location->albumId;
+    if (location->kind == BrowseLocation::kFolder) {
+        where.folder = EqualsIgnoringCase(location->text, m_browse->DesktopName())
+                           ? m_browse->DesktopPath()
+                           : location->text;
+    }
+    return where;
 }
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
