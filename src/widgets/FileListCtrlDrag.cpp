@@ -125,7 +125,24 @@ void CFileListCtrl::dropEvent(QDropEvent* event) {
 // ---- The tooltip ----
 
 bool CFileListCtrl::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip) {
+    // Drags are the list's own business: the view's handling would take
+    // them for moving its items about and answer in their place.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+        return true;
+    case QEvent::DragMove:
+        dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::DragLeave:
+        dragLeaveEvent(static_cast<QDragLeaveEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        dropEvent(static_cast<QDropEvent*>(event));
+        return true;
+    case QEvent::ToolTip:
+        break;
+    default:
         return QListView::viewportEvent(event);
     }
     const auto* help = static_cast<QHelpEvent*>(event);
