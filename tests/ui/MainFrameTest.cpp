@@ -12,6 +12,9 @@
 #include "FrameTestSupport.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
@@ -69,16 +72,22 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    for (int id : {cmd::kViewer, cmd::kEditWith, cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums,
-                   cmd::kPrint}) {
+    for (int id : {cmd::kViewer, cmd::kEditWith, cmd::kPrint}) {
         EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(id)) << id << " has nothing behind it";
+    }
+    for (int id : {cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums}) {
+        EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id)) << id << " the list does it";
+        EXPECT_FALSE(frame.IsCommandEnabled(id)) << id << " wants a selection";
     }
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kHelp)) << "its menu holds About";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
         << "its menu holds the batch tools";
-    // Batch Edit, one separator, Help: no separator stands alone.
+    // Batch Edit, the two album buttons, Help, with a separator between
+    // groups: no separator stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
               frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
+                  frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAllAlbums).width() +
+                  frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAlbum).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kHelp).width());
     EXPECT_FALSE(frame.MainToolBar()->Buttons()[3].enabled) << "Batch Edit needs a selection";
     EXPECT_TRUE(frame.ThumbSizeToolBar()->IsVisibleButton(cmd::kZoomInThumbnails));
@@ -544,4 +553,55 @@ TEST(MainFrame, TheBatchToolsTakeTheSelectionOrAskForOne) {
         EXPECT_FALSE(opened.isEmpty()) << id << " opens its dialog";
     }
     EXPECT_EQ(fx.boxes->Shown().size(), 1u);
+}
+
+TEST(MainFrame, TheListsMenuOffersWhatRunsAndItsCommandsActOnTheSelection) {
+    FrameFixture fx;
+    const std::string folder = fx.MakePictures("menu", 3);
+    CMainFrame& frame = fx.Make();
+    frame.show();
+    ASSERT_TRUE(frame.BrowseToFolder(folder, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 3); }));
+    CFileListCtrl* list = frame.FileList();
+    const QPoint second = list->visualRect(frame.FileListModel().index(1)).center();
+
+    // A right click selects the item under the mouse and opens menu 130.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, second,
+                                list->viewport()->mapToGlobal(second));
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, second);
+    QCoreApplication::sendEvent(list->viewport(), &menuEvent);
+    auto* menu = frame.findChild<QMenu*>(QStringLiteral("FileListMenu"));
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::pair<QString, bool>> entries;
+    for (QAction* action : menu->actions()) {
+        entries.emplace_back(action->isSeparator() ? QStringLiteral("-") : action->text(),
+                             action->isEnabled());
+    }
+    // Edit With, Print and the basket come with their own parts of the program.
+    const std::vector<std::pair<QString, bool>> expected = {
+        {"&Copy", true},          {"&Paste", false},
+        {"-", true},              {"Remove from &Album", false},
+        {"Remove &from All Albums", true}, {"-", true},
+        {"&Open Containing Folder", false}, {"Rena&me", true},
+        {"&Delete", true},        {"-", true},
+        {"P&roperties", false},
+    };
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(list->Cursor().SelectedRows(), std::vector<int>{1});
+    menu->close();
+
+    // Copy, then Paste is offered; F2 renames the one selected item in place.
+    frame.OnCommand(cmd::kCopy);
+    EXPECT_TRUE(frame.IsCommandEnabled(cmd::kPaste));
+    frame.OnCommand(cmd::kRenameKey);
+    EXPECT_TRUE(list->IsRenaming());
+    QTest::keyClick(list->RenameEditor(), Qt::Key_Escape);
+
+    // Delete asks string 157; No leaves the file.
+    fx.boxes->QueueAnswer(platform::MessageBoxAnswer::No);
+    frame.OnCommand(cmd::kDelete);
+    ASSERT_EQ(fx.boxes->Shown().size(), 1u);
+    EXPECT_EQ(fx.boxes->Shown()[0].text,
+              "Are you sure that you would like to delete the selected image(s)?");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/IMG_1.JPG"));
 }
