@@ -20,15 +20,24 @@ namespace {
 // The first popup of menu 130, in menu order (0: separator).
 const std::vector<int>& ListMenu() {
     static const std::vector<int> ids = {
-        cmd::kEditWith,          0,
-        cmd::kPrint,             0,
-        cmd::kCopy,              cmd::kPaste,
-        0,                       cmd::kRemoveFromAlbum,
-        cmd::kRemoveFromAllAlbums, 0,
-        cmd::kAddToBasket,       cmd::kRemoveFromBasket,
-        0,                       cmd::kOpenContainingFolder,
-        cmd::kRename,            cmd::kDelete,
-        0,                       cmd::kProperties,
+        cmd::kEditWith,
+        0,
+        cmd::kPrint,
+        0,
+        cmd::kCopy,
+        cmd::kPaste,
+        0,
+        cmd::kRemoveFromAlbum,
+        cmd::kRemoveFromAllAlbums,
+        0,
+        cmd::kAddToBasket,
+        cmd::kRemoveFromBasket,
+        0,
+        cmd::kOpenContainingFolder,
+        cmd::kRename,
+        cmd::kDelete,
+        0,
+        cmd::kProperties,
     };
     return ids;
 }

@@ -99,8 +99,8 @@ std::string PathFromUnits(const std::vector<std::uint32_t>& units) {
 }
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 int HexValue(char c) {
@@ -195,8 +195,9 @@ std::vector<std::string> DecodeFileDrop(std::string_view bytes) {
     }
     std::vector<std::uint32_t> units;
     while (pos + 1 < bytes.size()) {
-        const std::uint32_t unit = static_cast<unsigned char>(bytes[pos]) |
-                                   (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[pos + 1])) << 8);
+        const std::uint32_t unit =
+            static_cast<unsigned char>(bytes[pos]) |
+            (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[pos + 1])) << 8);
         pos += 2;
         if (unit != 0) {
             units.push_back(unit);
@@ -265,7 +266,8 @@ std::vector<std::string> DecodeUriList(std::string_view text) {
 std::string EncodeGnomeCopiedFiles(const std::vector<std::string>& paths) {
     std::string out = "copy";
     for (const std::string& path : paths) {
-        out += "\n" + FileUri(path);
+        out.push_back('\n');
+        out += FileUri(path);
     }
     return out;
 }

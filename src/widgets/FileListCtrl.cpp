@@ -121,9 +121,9 @@ private:
     }
 
     void PaintCheck(QPainter& painter, const widgets::CellGeometry& g, bool checked) const {
-        const QPixmap mark = widgets::ProgramImage(
-            checked ? QStringLiteral("round_green_chk.png") : QStringLiteral("round_red_cross.png"),
-            painter.device()->devicePixelRatioF());
+        const QPixmap mark = widgets::ProgramImage(checked ? QStringLiteral("round_green_chk.png")
+                                                           : QStringLiteral("round_red_cross.png"),
+                                                   painter.device()->devicePixelRatioF());
         if (!mark.isNull()) {
             painter.drawPixmap(ToRect(g.check), mark);
         }
@@ -136,8 +136,8 @@ private:
         painter.setFont(font);
         painter.setPen(ThemeQColor(LISTTEXT));
         const QRect caption = ToRect(g.caption);
-        const QString shown = CompactName(name, QFontMetrics(font, painter.device()),
-                                          caption.width() - 2);
+        const QString shown =
+            CompactName(name, QFontMetrics(font, painter.device()), caption.width() - 2);
         painter.drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
@@ -165,6 +165,8 @@ CFileListCtrl::CFileListCtrl(CFileListModel& model, const CThumbnailManager* thu
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The list scrolls to its focused item itself, once per frame.
+    setAutoScroll(false);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAcceptDrops(true);
@@ -274,6 +276,7 @@ void CFileListCtrl::SelectRows(const std::vector<int>& rows) {
     ORVANTA_ASSERT_UI_THREAD();
     m_cursor.SelectRows(rows);
     CursorChanged();
+    ShowChange(false);
     if (m_cursor.Current() >= 0) {
         scrollTo(m_model.index(m_cursor.Current()), QAbstractItemView::PositionAtCenter);
     }
@@ -357,11 +360,9 @@ void CFileListCtrl::CursorChanged() {
     if (isVisible()) {
         m_selectionChanged = true;
     }
-    if (m_cursor.Current() >= 0) {
-        // The view's current index follows, for accessibility tools.
-        selectionModel()->setCurrentIndex(m_model.index(m_cursor.Current()),
-                                          QItemSelectionModel::NoUpdate);
-    }
+    // The view's current index follows (for accessibility tools) with the
+    // next frame: setting it repaints, so a key repeat must not set it per key.
+    m_pendingCurrent = true;
 }
 
 void CFileListCtrl::paintEvent(QPaintEvent* event) {

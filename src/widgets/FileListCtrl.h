@@ -162,6 +162,7 @@ private:
     int m_pendingScroll = 0;
     bool m_pendingScrollTo = false;
     bool m_pendingUpdate = false;
+    bool m_pendingCurrent = false;
 
     // Rename: the editor, the entry it edits and timer 233 that reopens it.
     QLineEdit* m_editor = nullptr;

@@ -43,8 +43,8 @@ void CFileListCtrl::StartDragFromSelection() {
             painter.setOpacity(0.7);
             painter.drawPixmap(0, 0, grabbed);
         }
-        drag->setPixmap(faded.scaled(faded.size() / 2, Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation));
+        drag->setPixmap(
+            faded.scaled(faded.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         drag->setHotSpot((m_pressAt - cell.topLeft()) / 2);
     }
     const QPoint start = QCursor::pos();
@@ -113,8 +113,8 @@ void CFileListCtrl::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    const bool move = effect == widgets::DropEffect::Move &&
-                      (event->possibleActions() & Qt::MoveAction);
+    const bool move =
+        effect == widgets::DropEffect::Move && (event->possibleActions() & Qt::MoveAction);
     event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
     const std::vector<std::string> paths = CFileListModel::PathsOf(*event->mimeData());

@@ -194,10 +194,9 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
 
 bool CFileListCtrl::HandleListKey(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    const widgets::KeyModifiers keyMods{(mods & Qt::ControlModifier) != 0,
-                                        (mods & Qt::ShiftModifier) != 0,
-                                        (mods & Qt::AltModifier) != 0,
-                                        (mods & Qt::KeypadModifier) != 0};
+    const widgets::KeyModifiers keyMods{
+        (mods & Qt::ControlModifier) != 0, (mods & Qt::ShiftModifier) != 0,
+        (mods & Qt::AltModifier) != 0, (mods & Qt::KeypadModifier) != 0};
     const widgets::ListKey key = ListKeyOf(event->key());
     using Action = widgets::ListKeyAction;
     const Action action =
@@ -297,6 +296,11 @@ void CFileListCtrl::ApplyPendingFrame() {
         bar->setValue(bar->value() + m_pendingScroll);
         m_pendingScroll = 0;
     }
+    if (m_pendingCurrent && m_cursor.Current() >= 0) {
+        selectionModel()->setCurrentIndex(m_model.index(m_cursor.Current()),
+                                          QItemSelectionModel::NoUpdate);
+    }
+    m_pendingCurrent = false;
     if (m_pendingScrollTo && m_cursor.Current() >= 0) {
         scrollTo(m_model.index(m_cursor.Current()));
     }
@@ -363,7 +367,8 @@ void CFileListCtrl::OpenEditor(int row, const QString& text) {
     const widgets::Box caption =
         widgets::CellInSlot({slot.x(), slot.y(), slot.width(), slot.height()}, m_thumbSize).caption;
     const int wanted = QFontMetrics(font).horizontalAdvance(text) + 12;
-    const int width = std::clamp(wanted, caption.width, std::max(caption.width, viewport()->width() - 4));
+    const int width =
+        std::clamp(wanted, caption.width, std::max(caption.width, viewport()->width() - 4));
     int x = caption.x + caption.width / 2 - width / 2;
     x = std::clamp(x, 2, std::max(2, viewport()->width() - width - 2));
     m_editor->setGeometry(x, caption.y, width, caption.height);
@@ -410,10 +415,9 @@ void CFileListCtrl::CommitRename() {
         ReopenRename(widgets::NameForEditing(oldName));
         return finish();
     case widgets::RenameStep::AskExtension: {
-        platform::MessageBoxRequest question{widgets::kAskChangeExtension, "Orvanta",
-                                             platform::MessageBoxButtons::YesNo,
-                                             platform::MessageBoxIcon::Warning,
-                                             platform::MessageBoxAnswer::No};
+        platform::MessageBoxRequest question{
+            widgets::kAskChangeExtension, "Orvanta", platform::MessageBoxButtons::YesNo,
+            platform::MessageBoxIcon::Warning, platform::MessageBoxAnswer::No};
         if (platform::ShowMessageBox(question) != platform::MessageBoxAnswer::Yes) {
             ReopenRename(typed);
             return finish();
@@ -424,8 +428,7 @@ void CFileListCtrl::CommitRename() {
         break;
     }
     const widgets::RenameProblem problem = widgets::CheckRename(entry->GetFullPath(), newName);
-    const bool renamed = problem == widgets::RenameProblem::None &&
-                         m_model.Registry() != nullptr &&
+    const bool renamed = problem == widgets::RenameProblem::None && m_model.Registry() != nullptr &&
                          RenameFile(*m_model.Registry(), entry, newName) != 0;
     if (!renamed) {
         platform::ShowMessageBox(widgets::RenameProblemText(problem, newName, oldName),

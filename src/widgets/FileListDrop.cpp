@@ -74,26 +74,30 @@ std::vector<DropStep> PlanDrop(const std::vector<std::string>& paths,
     return steps;
 }
 
-std::string DropReport(const std::vector<DropStep>& steps,
-                       const std::vector<std::string>& failed, bool move) {
+std::string DropReport(const std::vector<DropStep>& steps, const std::vector<std::string>& failed,
+                       bool move) {
     std::string lines;
     for (const DropStep& step : steps) {
         switch (step.kind) {
         case DropStep::SkipGone:
-            lines += "\n" + Name(step.path) + ": it is no longer there.";
+            lines.append("\n").append(Name(step.path)).append(": it is no longer there.");
             break;
         case DropStep::SkipIntoItself:
-            lines += "\n" + Name(step.path) + ": a folder cannot go into itself.";
+            lines.append("\n").append(Name(step.path)).append(": a folder cannot go into itself.");
             break;
         case DropStep::SkipFolderCopy:
-            lines += "\n" + Name(step.path) + ": folders are moved (hold Ctrl), not copied.";
+            lines.append("\n")
+                .append(Name(step.path))
+                .append(": folders are moved (hold Ctrl), not copied.");
             break;
         default:
             break;
         }
     }
     for (const std::string& path : failed) {
-        lines += "\n" + Name(path) + (move ? ": it could not be moved." : ": it could not be copied.");
+        lines.append("\n")
+            .append(Name(path))
+            .append(move ? ": it could not be moved." : ": it could not be copied.");
     }
     if (lines.empty()) {
         return {};

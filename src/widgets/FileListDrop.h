@@ -57,7 +57,7 @@ std::vector<DropStep> PlanDrop(const std::vector<std::string>& paths,
                                const std::string& destination, bool move);
 
 // "" when every step went; else a message naming the items left and why.
-std::string DropReport(const std::vector<DropStep>& steps,
-                       const std::vector<std::string>& failed, bool move);
+std::string DropReport(const std::vector<DropStep>& steps, const std::vector<std::string>& failed,
+                       bool move);
 
 } // namespace widgets

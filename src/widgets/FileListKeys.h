@@ -8,7 +8,21 @@
 
 namespace widgets {
 
-enum class ListKey { Home, End, Up, Down, PageUp, PageDown, Left, Right, Enter, Delete, Plus, Minus, Other };
+enum class ListKey {
+    Home,
+    End,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Left,
+    Right,
+    Enter,
+    Delete,
+    Plus,
+    Minus,
+    Other
+};
 
 enum class ListKeyAction {
     PassOn,   // not the list's key: the window's shortcuts may take it

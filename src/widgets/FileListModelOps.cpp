@@ -267,7 +267,8 @@ void CFileListModel::DropPaths(const std::vector<std::string>& paths, int row, b
             continue;
         }
         const std::string folder = ParentFolder(step.path);
-        CFileObjectPtr object = m_registry->GetFileObject(step.path, m_registry->FolderIdForPath(folder));
+        CFileObjectPtr object =
+            m_registry->GetFileObject(step.path, m_registry->FolderIdForPath(folder));
         // A file already at the destination is asked about; declining is no failure.
         const bool asked = platform::PathExists(destination + object->GetFileName()) &&
                            destination + object->GetFileName() != step.path;

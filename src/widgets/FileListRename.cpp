@@ -67,10 +67,12 @@ std::string RenameProblemText(RenameProblem problem, const std::string& newName,
     case RenameProblem::TooLong:
         return "That name is too long: a file name can have at most 255 bytes.";
     case RenameProblem::Exists:
-        return "A file named \"" + newName + "\" already exists in this folder.\n\n"
+        return "A file named \"" + newName +
+               "\" already exists in this folder.\n\n"
                "Please choose another name.";
     case RenameProblem::SourceGone:
-        return "\"" + oldName + "\" is no longer there. It may have been moved or deleted by "
+        return "\"" + oldName +
+               "\" is no longer there. It may have been moved or deleted by "
                "another program.";
     case RenameProblem::None:
         break;

@@ -4,8 +4,8 @@
 
 #include <cinttypes>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace widgets {
 namespace {
@@ -128,12 +128,12 @@ std::string FileTipText(const CFileObject& object, const std::vector<AlbumRef>& 
     const auto dimension = [](std::int32_t value) {
         return value > 0 ? std::to_string(value) : std::string();
     };
-    return Fill(kFileTip, {EscapeMarkup(object.GetFileName()), EscapeMarkup(folder),
-                           EscapeMarkup(folder), FormatByteSize(object.GetSize()),
-                           EscapeMarkup(object.title), EscapeMarkup(object.description),
-                           EscapeMarkup(object.usercomment), EscapeMarkup(object.datetaken),
-                           dimension(object.width), dimension(object.height),
-                           AlbumLinks(published), AlbumLinks(unpublished)});
+    return Fill(kFileTip,
+                {EscapeMarkup(object.GetFileName()), EscapeMarkup(folder), EscapeMarkup(folder),
+                 FormatByteSize(object.GetSize()), EscapeMarkup(object.title),
+                 EscapeMarkup(object.description), EscapeMarkup(object.usercomment),
+                 EscapeMarkup(object.datetaken), dimension(object.width), dimension(object.height),
+                 AlbumLinks(published), AlbumLinks(unpublished)});
 }
 
 TipLink ParseTipLink(const std::string& message) {

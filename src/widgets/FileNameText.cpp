@@ -14,7 +14,8 @@ QString NameForEditing(const std::string& name) {
     while (pos < name.size()) {
         const std::size_t length = platform::Utf8SequenceLength(name, pos);
         if (length == 0) {
-            text.append(QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(name[pos]))));
+            text.append(
+                QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(name[pos]))));
             ++pos;
             continue;
         }

@@ -1,7 +1,7 @@
 #include "widgets/RichToolTip.h"
 
-#include "platform/ThreadChecks.h"
 #include "platform/TextCase.h"
+#include "platform/ThreadChecks.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,10 +88,12 @@ std::string RichTipHtml(std::string_view markup, std::string_view hovered) {
         if (StartsWithAt(markup, i, "<a msg='")) {
             const std::size_t start = i + 8;
             const std::size_t quote = markup.find('\'', start);
-            const std::size_t close = quote == std::string_view::npos ? quote : markup.find('>', quote);
+            const std::size_t close =
+                quote == std::string_view::npos ? quote : markup.find('>', quote);
             if (close != std::string_view::npos) {
                 const std::string target =
-                    std::string(kLinkScheme) + PercentEncode(DecodeEntities(markup.substr(start, quote - start)));
+                    std::string(kLinkScheme) +
+                    PercentEncode(DecodeEntities(markup.substr(start, quote - start)));
                 out += "<a href=\"" + target + "\"";
                 if (target == hovered) {
                     out += " style=\"text-decoration:underline\"";
@@ -104,7 +106,8 @@ std::string RichTipHtml(std::string_view markup, std::string_view hovered) {
         if (StartsWithAt(markup, i, "<br=")) {
             const std::size_t close = markup.find('>', i);
             if (close != std::string_view::npos) {
-                const int count = std::clamp(std::atoi(std::string(markup.substr(i + 4, close - i - 4)).c_str()), 1, 10);
+                const int count = std::clamp(
+                    std::atoi(std::string(markup.substr(i + 4, close - i - 4)).c_str()), 1, 10);
                 for (int n = 0; n < count; ++n) {
                     out += "<br>";
                 }
@@ -158,7 +161,8 @@ CRichToolTip::CRichToolTip(platform::WindowHandle owner, unsigned linkMessage, Q
     m_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_label->setOpenExternalLinks(false);
     m_label->setAttribute(Qt::WA_TranslucentBackground);
-    connect(m_label, &QLabel::linkActivated, this, [this](const QString& href) { ActivateLink(href); });
+    connect(m_label, &QLabel::linkActivated, this,
+            [this](const QString& href) { ActivateLink(href); });
     connect(m_label, &QLabel::linkHovered, this, [this](const QString& href) {
         m_hovered = href.toStdString();
         Render();
@@ -168,11 +172,7 @@ CRichToolTip::CRichToolTip(platform::WindowHandle owner, unsigned linkMessage, Q
 void CRichToolTip::SetStyleSheetText(const std::string& css) {
     // Rich text knows no :link or :hover; plain "a" carries the link colour
     // and the hovered link is underlined by the markup itself.
-    std::string sheet = css;
-    for (auto at = sheet.find("a:link"); at != std::string::npos; at = sheet.find("a:link")) {
-        sheet.replace(at, 6, "a");
-    }
-    m_sheet = QString::fromStdString(sheet);
+    m_sheet = QString::fromStdString(css).replace(QStringLiteral("a:link"), QStringLiteral("a"));
     Render();
 }
 
@@ -186,8 +186,9 @@ void CRichToolTip::Render() {
     const std::string html = widgets::RichTipHtml(m_markup, m_hovered);
     // The style sheet travels in the document's head, as QLabel has no
     // default sheet of its own.
-    m_label->setText(QStringLiteral("<html><head><style>%1</style></head><body>%2</body></html>")
-                         .arg(m_sheet, QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()))));
+    m_label->setText(
+        QStringLiteral("<html><head><style>%1</style></head><body>%2</body></html>")
+            .arg(m_sheet, QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()))));
     adjustSize();
 }
 

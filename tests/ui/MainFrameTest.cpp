@@ -579,11 +579,16 @@ TEST(MainFrame, TheListsMenuOffersWhatRunsAndItsCommandsActOnTheSelection) {
     }
     // Edit With, Print and the basket come with their own parts of the program.
     const std::vector<std::pair<QString, bool>> expected = {
-        {"&Copy", true},          {"&Paste", false},
-        {"-", true},              {"Remove from &Album", false},
-        {"Remove &from All Albums", true}, {"-", true},
-        {"&Open Containing Folder", false}, {"Rena&me", true},
-        {"&Delete", true},        {"-", true},
+        {"&Copy", true},
+        {"&Paste", false},
+        {"-", true},
+        {"Remove from &Album", false},
+        {"Remove &from All Albums", true},
+        {"-", true},
+        {"&Open Containing Folder", false},
+        {"Rena&me", true},
+        {"&Delete", true},
+        {"-", true},
         {"P&roperties", false},
     };
     EXPECT_EQ(entries, expected);

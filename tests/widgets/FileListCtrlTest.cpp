@@ -2,18 +2,18 @@
 #include "widgets/FileListModel.h"
 #include "widgets/ThemeColors.h"
 
+#include "catalogue/Catalog.h"
 #include "files/draw/ThumbnailManager.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "imaging/Image.h"
-#include "platform/Paths.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "widgets/FileListGeometry.h"
 #include "widgets/RichToolTip.h"
 #include "widgets/Strings.h"
-#include "catalogue/Catalog.h"
 #include <QLabel>
 #include <filesystem>
 
@@ -24,8 +24,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -278,25 +278,79 @@ TEST(FileListCtrl, KeyRulesInTheRealView) {
         int removedFromBasket;
     } cases[] = {
         {"left at the start of the second row ends the first",
-         0, 4, {{Qt::Key_Left, {}}}, 3, {3}, {}, 0, 0},
+         0,
+         4,
+         {{Qt::Key_Left, {}}},
+         3,
+         {3},
+         {},
+         0,
+         0},
         {"page down moves by the rows in view, stopping at the last",
-         0, 1, {{Qt::Key_PageDown, {}}}, 9, {9}, {}, 0, 0},
+         0,
+         1,
+         {{Qt::Key_PageDown, {}}},
+         9,
+         {9},
+         {},
+         0,
+         0},
         {"shift+end selects to the end",
-         0, 6, {{Qt::Key_End, Qt::ShiftModifier}}, 9, {6, 7, 8, 9}, {}, 0, 0},
+         0,
+         6,
+         {{Qt::Key_End, Qt::ShiftModifier}},
+         9,
+         {6, 7, 8, 9},
+         {},
+         0,
+         0},
         {"ctrl+right moves the focus only",
-         0, 6, {{Qt::Key_Right, Qt::ControlModifier}}, 7, {6}, {}, 0, 0},
+         0,
+         6,
+         {{Qt::Key_Right, Qt::ControlModifier}},
+         7,
+         {6},
+         {},
+         0,
+         0},
         {"enter on the folder browses it", 0, 0, {{Qt::Key_Return, {}}}, 0, {0}, {}, 1, 0},
-        {"delete asks 157", 0, 2, {{Qt::Key_Delete, {}}}, 2, {2},
-         {widgets::kAskDelete}, 0, 0},
-        {"ctrl+delete in a folder asks nothing", 0, 2,
-         {{Qt::Key_Delete, Qt::ControlModifier}}, 2, {2}, {}, 0, 0},
-        {"ctrl+delete in the basket asks 158 and removes", 2, 2,
-         {{Qt::Key_Delete, Qt::ControlModifier}}, 2, {2}, {widgets::kAskRemoveFromBasket}, 0, 1},
-        {"ctrl+delete in an album asks 156", 1, 2, {{Qt::Key_Delete, Qt::ControlModifier}}, 2,
-         {2}, {widgets::kAskRemoveFromAlbum}, 0, 0},
-        {"ctrl+shift+delete asks 155", 3, 2,
-         {{Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier}}, 2, {2},
-         {widgets::kAskRemoveFromAllAlbums}, 0, 0},
+        {"delete asks 157", 0, 2, {{Qt::Key_Delete, {}}}, 2, {2}, {widgets::kAskDelete}, 0, 0},
+        {"ctrl+delete in a folder asks nothing",
+         0,
+         2,
+         {{Qt::Key_Delete, Qt::ControlModifier}},
+         2,
+         {2},
+         {},
+         0,
+         0},
+        {"ctrl+delete in the basket asks 158 and removes",
+         2,
+         2,
+         {{Qt::Key_Delete, Qt::ControlModifier}},
+         2,
+         {2},
+         {widgets::kAskRemoveFromBasket},
+         0,
+         1},
+        {"ctrl+delete in an album asks 156",
+         1,
+         2,
+         {{Qt::Key_Delete, Qt::ControlModifier}},
+         2,
+         {2},
+         {widgets::kAskRemoveFromAlbum},
+         0,
+         0},
+        {"ctrl+shift+delete asks 155",
+         3,
+         2,
+         {{Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier}},
+         2,
+         {2},
+         {widgets::kAskRemoveFromAllAlbums},
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -365,7 +419,8 @@ struct DiskGrid : Grid {
     std::string AssetFolder(std::int32_t assetId) {
         return testsupport::RawColumn(
             catalog, "SELECT folders.path FROM assets, folders WHERE assets.folderid = folders.id "
-                     "AND assets.id = " + std::to_string(assetId))[0];
+                     "AND assets.id = " +
+                         std::to_string(assetId))[0];
     }
 };
 
@@ -442,17 +497,18 @@ TEST(FileListCtrl, ANameThatIsNoUtf8KeepsItsBytesWhenRenamedInPart) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(std::filesystem::exists(grid.folder + std::string("caf\xE9 2.jpg")));
     EXPECT_EQ(grid.model.data(grid.model.index(4), Qt::DisplayRole).toString(),
-              QString::fromUtf8("caf\xEF\xBF\xBD 2.jpg")) << "shown with a replacement mark";
+              QString::fromUtf8("caf\xEF\xBF\xBD 2.jpg"))
+        << "shown with a replacement mark";
 }
 
 TEST(FileListCtrl, TheDragPayloadCarriesTheSelectionInThreeForms) {
     std::unique_ptr<QMimeData> data(
         CFileListModel::MakeFileListData({"/pics/a b.jpg", "/pics/é.jpg"}));
     const QByteArray own = data->data(QStringLiteral("HarbinorFile"));
-    const QByteArray expected =
-        QByteArray("\x14\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x01\0\0\0", 20) +
-        QByteArray("/\0p\0i\0c\0s\0/\0a\0 \0b\0.\0j\0p\0g\0\0\0", 28) +
-        QByteArray("/\0p\0i\0c\0s\0/\0\xE9\0.\0j\0p\0g\0\0\0", 24) + QByteArray("\0\0", 2);
+    const QByteArray expected = QByteArray("\x14\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x01\0\0\0", 20) +
+                                QByteArray("/\0p\0i\0c\0s\0/\0a\0 \0b\0.\0j\0p\0g\0\0\0", 28) +
+                                QByteArray("/\0p\0i\0c\0s\0/\0\xE9\0.\0j\0p\0g\0\0\0", 24) +
+                                QByteArray("\0\0", 2);
     EXPECT_EQ(own, expected);
     EXPECT_EQ(data->data(QStringLiteral("text/uri-list")),
               QByteArray("file:///pics/a%20b.jpg\r\nfile:///pics/%C3%A9.jpg\r\n"));
@@ -568,8 +624,9 @@ TEST(FileListCtrl, TheTooltipShowsTheFileAndItsLinksBrowse) {
     EXPECT_EQ(browsedAlbum.id, album);
     EXPECT_EQ(browsedAlbum.name, "Trip");
     EXPECT_FALSE(grid.list->ToolTip()->isVisible());
-    const std::string folderLink = "msg:" + QUrl::toPercentEncoding(
-        QString::fromStdString("_FOLDER_" + grid.folder)).toStdString();
+    const std::string folderLink =
+        "msg:" +
+        QUrl::toPercentEncoding(QString::fromStdString("_FOLDER_" + grid.folder)).toStdString();
     grid.list->ToolTip()->ActivateLink(QString::fromStdString(folderLink));
     Pump();
     EXPECT_EQ(grid.browsed, (std::vector<std::string>{grid.folder}));
@@ -631,10 +688,11 @@ TEST(FileListCtrl, AWheelFloodIsPaintedOncePerFrame) {
     QCoreApplication::processEvents();
     EXPECT_LE(paints, 1) << "fifty notches within one frame";
     // The rest is shown together at the next frame.
-    const int notch = QApplication::wheelScrollLines() * grid.list->verticalScrollBar()->singleStep();
+    const int notch =
+        QApplication::wheelScrollLines() * grid.list->verticalScrollBar()->singleStep();
     const int expected = std::min(before + 50 * notch, grid.list->verticalScrollBar()->maximum());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return grid.list->verticalScrollBar()->value() == expected; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return grid.list->verticalScrollBar()->value() == expected; }, 5000));
     EXPECT_LE(paints, 3);
     grid.list->viewport()->removeEventFilter(&counter);
 }

@@ -54,10 +54,8 @@ TEST(FileListKeys, EachKeyWithItsModifiersInEachLocation) {
          A::AskRemoveFromBasket},
         {"ctrl+delete in an album asks 156", ListKey::Delete, ctrl, kAlbum, false,
          A::AskRemoveFromAlbum},
-        {"ctrl+delete in a folder does nothing", ListKey::Delete, ctrl, kFolder, false,
-         A::Ignore},
-        {"ctrl+delete in a search does nothing", ListKey::Delete, ctrl, kSearch, false,
-         A::Ignore},
+        {"ctrl+delete in a folder does nothing", ListKey::Delete, ctrl, kFolder, false, A::Ignore},
+        {"ctrl+delete in a search does nothing", ListKey::Delete, ctrl, kSearch, false, A::Ignore},
         {"ctrl + keypad plus zooms in", ListKey::Plus, ctrlKeypad, kFolder, false, A::ZoomIn},
         {"ctrl + keypad minus zooms out", ListKey::Minus, ctrlKeypad, kFolder, false, A::ZoomOut},
         {"ctrl + the main keyboard's plus is not the list's", ListKey::Plus, ctrl, kFolder, false,
@@ -123,8 +121,12 @@ TEST(FileListRename, WhatStandsInTheWayIsFoundBeforeTheRename) {
 
 TEST(FileDropPayload, TheHeaderAndNamesAreTheFileDropStructure) {
     const std::string bytes = EncodeFileDrop({"/p/a.jpg", "/é"});
-    const std::string expected = std::string("\x14\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0"
-                                             "\x01\0\0\0", 20) +
+    const std::string expected = std::string("\x14\0\0\0"
+                                             "\0\0\0\0"
+                                             "\0\0\0\0"
+                                             "\0\0\0\0"
+                                             "\x01\0\0\0",
+                                             20) +
                                  std::string("/\0p\0/\0a\0.\0j\0p\0g\0\0\0", 18) +
                                  std::string("/\0\xE9\0\0\0", 6) + std::string("\0\0", 2);
     EXPECT_EQ(bytes, expected);
@@ -160,8 +162,8 @@ TEST(FileDropPayload, OutsideDataGivesOnlyLocalAbsolutePaths) {
     EXPECT_TRUE(DecodeFileDrop(unterminated).empty());
     EXPECT_EQ(DecodeFileDrop(EncodeFileDrop({"relative", "/ok"})),
               (std::vector<std::string>{"/ok"}));
-    const std::string narrow = std::string("\x14\0\0\0", 4) + std::string(16, '\0') +
-                               std::string("/x\0/y\0\0", 7);
+    const std::string narrow =
+        std::string("\x14\0\0\0", 4) + std::string(16, '\0') + std::string("/x\0/y\0\0", 7);
     EXPECT_EQ(DecodeFileDrop(narrow), (std::vector<std::string>{"/x", "/y"}));
     EXPECT_EQ(DecodeUriList("# comment\r\nhttp://host/a.jpg\r\nfile://otherhost/b\r\n"
                             "FILE://localhost/c%20d\nfile:/e\n\nfile:///nul%00x\r\nfile:///f%2"),
@@ -219,7 +221,8 @@ TEST(FileListDrop, APlanLeavesOutWhatCannotGo) {
     EXPECT_EQ(kinds(PlanDrop({root + "/sub"}, home.Root(), false)),
               (std::vector<DropStep::Kind>{DropStep::SkipFolderCopy}));
     EXPECT_EQ(kinds(PlanDrop({root + "/sub"}, root + "/subway", true)),
-              (std::vector<DropStep::Kind>{DropStep::Move})) << "a name that only begins alike";
+              (std::vector<DropStep::Kind>{DropStep::Move}))
+        << "a name that only begins alike";
     const std::string report =
         DropReport(PlanDrop(paths, root + "/sub/inner", true), {root + "/a.jpg"}, true);
     EXPECT_NE(report.find("gone.jpg: it is no longer there."), std::string::npos);
@@ -233,10 +236,10 @@ TEST(FileListTip, SizesAsTheShellWritesThem) {
         std::uint64_t size;
         const char* text;
     } cases[] = {
-        {0, "0 bytes"},          {1023, "1023 bytes"},     {1024, "1.00 KB"},
-        {1536, "1.50 KB"},       {10239, "9.99 KB"},       {12345, "12.0 KB"},
-        {123456, "120 KB"},      {1048575, "1023 KB"},     {1048576, "1.00 MB"},
-        {5000000, "4.76 MB"},    {1073741824, "1.00 GB"},  {5497558138880, "5120 GB"},
+        {0, "0 bytes"},       {1023, "1023 bytes"},    {1024, "1.00 KB"},
+        {1536, "1.50 KB"},    {10239, "9.99 KB"},      {12345, "12.0 KB"},
+        {123456, "120 KB"},   {1048575, "1023 KB"},    {1048576, "1.00 MB"},
+        {5000000, "4.76 MB"}, {1073741824, "1.00 GB"}, {5497558138880, "5120 GB"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatByteSize(c.size), c.text) << c.size;
@@ -258,8 +261,9 @@ TEST(FileListTip, TheTextEscapesEveryValueAndLinksTheFolderAndAlbums) {
     EXPECT_NE(text.find("<td>Size:</td><td>1.50 KB</td>"), std::string::npos);
     EXPECT_NE(text.find("<td>Width:</td><td>4000</td>"), std::string::npos);
     EXPECT_NE(text.find("<td>Height:</td><td></td>"), std::string::npos) << "not read yet";
-    EXPECT_NE(text.find("<ul><b>Published Albums</b></ul><br><a msg='_ALBUM_7'>Trip &lt;2009&gt;</a>"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("<ul><b>Published Albums</b></ul><br><a msg='_ALBUM_7'>Trip &lt;2009&gt;</a>"),
+        std::string::npos);
     EXPECT_NE(text.find("<ul><b>UnPublished Albums</b></ul><br>None"), std::string::npos);
     EXPECT_EQ(AlbumLinks({{"A", 1}, {"B", 22}}),
               "<a msg='_ALBUM_1'>A</a>, <a msg='_ALBUM_22'>B</a>");
