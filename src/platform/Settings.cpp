@@ -185,6 +185,9 @@ bool SettingsStore::Save() const {
     const std::string temp = m_path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::trunc);
+        // The file may hold a remembered password (when no keyring runs):
+        // readable by its owner only, before anything is written into it.
+        ::chmod(temp.c_str(), S_IRUSR | S_IWUSR);
         for (const Section& s : m_sections) {
             if (s.entries.empty()) {
                 continue;
