@@ -17,7 +17,7 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
-constexpr const char* kListening = "Listening on http://127.0.0.1:";
+constexpr const char* kListening = "://127.0.0.1:";
 
 bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -39,10 +39,12 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 } // namespace
 
 CommunityServerProcess::CommunityServerProcess(const std::string& dataDirectory,
-                                               const std::string& logPath, int port)
+                                               const std::string& logPath, int port,
+                                               const std::vector<std::string>& extraArguments)
     : m_logPath(logPath) {
     const std::string program = BinDir() + "/orvanta-community-server";
     std::vector<std::string> args{program, "--port", std::to_string(port), "--data", dataDirectory};
+    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -64,9 +66,11 @@ CommunityServerProcess::CommunityServerProcess(const std::string& dataDirectory,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string log = Log();
-        const std::size_t at = log.find(kListening);
+        const std::size_t line = log.find("Listening on ");
+        const std::size_t at = log.find(kListening, line);
         const std::size_t lineEnd = log.find('\n', at);
-        if (at != std::string::npos && lineEnd != std::string::npos) {
+        if (line != std::string::npos && at != std::string::npos && lineEnd != std::string::npos) {
+            m_scheme = log.substr(line + 13, at - line - 13);
             m_port = std::stoi(log.substr(at + std::string(kListening).size()));
             return;
         }
@@ -97,7 +101,19 @@ void CommunityServerProcess::Stop() {
 }
 
 std::string CommunityServerProcess::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port);
+}
+
+bool CommunityServerProcess::Running() {
+    if (m_pid <= 0) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return false;
+    }
+    return true;
 }
 
 std::string CommunityServerProcess::Log() const {

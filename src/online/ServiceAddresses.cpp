@@ -1,0 +1,75 @@
+#include "online/ServiceAddresses.h"
+
+#include "online/ServiceResponse.h"
+#include "platform/Settings.h"
+
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace online {
+namespace {
+
+std::string Setting(const char* name, const char* builtIn) {
+    const std::string configured = platform::AppSettings().GetString("", name, "");
+    return configured.empty() ? std::string(builtIn) : configured;
+}
+
+std::string WithSlash(std::string url) {
+    if (url.empty() || url.back() != '/') {
+        url += '/';
+    }
+    return url;
+}
+
+} // namespace
+
+std::string ServiceApiUrl() {
+    return Setting("ServiceApiURL", ORVANTA_SERVICE_API_URL);
+}
+
+std::string ServiceUploadUrl() {
+    return Setting("ServiceUploadURL", ORVANTA_SERVICE_UPLOAD_URL);
+}
+
+std::string ServiceWebUrl() {
+    return WithSlash(Setting("ServiceWebURL", ORVANTA_SERVICE_WEB_URL));
+}
+
+std::string ServiceSignupUrl() {
+    return ServiceWebUrl() + "signup";
+}
+
+std::string ServiceQuotaPageUrl() {
+    return ServiceWebUrl() + "help/photo-limit";
+}
+
+std::string ServiceCaFile() {
+    return platform::AppSettings().GetString("", "ServiceCAFile", "");
+}
+
+bool OpenWebPage(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        return false;
+    }
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        return false;
+    }
+    // Some desktops keep xdg-open until the browser closes; it is reaped
+    // whenever it ends.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace online
