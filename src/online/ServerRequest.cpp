@@ -113,7 +113,9 @@ bool CServerRequest::Post(ServiceTransfer& transfer, const std::string& url) {
     const CURLcode result = curl_easy_perform(curl);
     // The form goes with this POST; the handle must not point at it after.
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
-    return result == CURLE_OK;
+    // An answer refused for its size did arrive: it reads as one that is
+    // not a response, not as a lost connection.
+    return result == CURLE_OK || m_responseTooLarge;
 }
 
 void CServerRequest::ClearForm() {

@@ -79,7 +79,8 @@ protected:
     std::string EnvelopeText() const;
 
     // One POST of the current request document with the file parts of the
-    // form; true when the transfer completed. The response buffer holds
+    // form; true when the transfer completed (or its answer was refused as
+    // too large, which ReadResult then reports). The response buffer holds
     // the body afterwards.
     bool Post(ServiceTransfer& transfer, const std::string& url);
     // Empties the form and the response buffer, as before every new POST.

@@ -87,6 +87,13 @@ TEST_F(SyncTest, FirstSyncSendsThePublishedAlbumsAndTheirPhotos) {
         EXPECT_EQ(harbour.exif.count(column), 0u) << column;
     }
     EXPECT_EQ(state.photos.at(m_cliff).fileName, "cliff's edge.jpg");
+    // Copies fit their size, never enlarged.
+    const auto copySize = [&](std::int32_t photo, const char* size) {
+        return StoredCopySize(m_home.Root(), state.photos.at(photo).files.at(size));
+    };
+    EXPECT_EQ(copySize(m_harbour, "Large"), std::make_pair(120, 80));
+    EXPECT_EQ(copySize(m_harbour, "Thumbnail"), std::make_pair(64, 43));
+    EXPECT_EQ(copySize(m_cliff, "Thumbnail"), std::make_pair(43, 64));
     EXPECT_EQ(state.albums.at(m_coast).parent, m_trips);
     EXPECT_EQ(state.albums.at(m_trips).description, "Trips description");
     EXPECT_GE(state.cacheResets, 1);

@@ -392,6 +392,20 @@ bool SyncAndWait(online::CProtocol_v1& protocol, RecordingWindow& window) {
     return protocol.StartSync(window.Handle()) && window.PumpUntilDone(online::kRequestSync);
 }
 
+std::pair<int, int> StoredCopySize(const std::string& root, const std::string& md5) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(root + "/service/photos")) {
+        if (!entry.is_regular_file() || online::Md5Hex(ReadFile(entry.path())) != md5) {
+            continue;
+        }
+        CxImage image;
+        if (image.LoadFile(entry.path())) {
+            return {static_cast<int>(image.Width()), static_cast<int>(image.Height())};
+        }
+    }
+    return {0, 0};
+}
+
 std::vector<std::string> TemporaryCopies(const ScopedTestHome& home) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(home.Temp())) {

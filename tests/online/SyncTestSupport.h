@@ -160,6 +160,10 @@ online::ProtocolOptions OptionsFor(const PhotoServiceProcess& service, const Syn
 bool LoginAndWait(online::CProtocol_v1& protocol, RecordingWindow& window);
 bool SyncAndWait(online::CProtocol_v1& protocol, RecordingWindow& window);
 
+// The pixel size of the copy the service stored under <root>/service whose
+// MD5 is given; 0 × 0 when there is none.
+std::pair<int, int> StoredCopySize(const std::string& root, const std::string& md5);
+
 // The "mp" temporary files left in the test's temporary folder.
 std::vector<std::string> TemporaryCopies(const ScopedTestHome& home);
 
