@@ -85,7 +85,8 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
     files::SetThumbnailDir(where.thumbnailDir);
     catalogue::SetCatalogPath(where.catalogPath);
     if (!platform::PathExists(where.catalogPath)) {
-        const std::string templatePath = platform::JoinPath(platform::ProgramDirectory(), "db.db3");
+        const std::string templatePath =
+            platform::JoinPath(platform::ResourceDirectory(), "db.db3");
         if (!platform::CopyFileNoReplace(templatePath, where.catalogPath) &&
             !platform::PathExists(where.catalogPath)) {
             error = "there is no catalogue at " + where.catalogPath +
@@ -100,12 +101,9 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
             catalog.UpgradeSchema();
         }
     }
-    try {
-        CppSQLite3DB db;
-        db.Open(where.catalogPath);
-        CppSQLite3Query check = db.Query("SELECT COUNT(*) FROM assets, albums WHERE 0");
-    } catch (const CppSQLite3Exception& e) {
-        error = "cannot open the catalogue " + where.catalogPath + ": " + e.ErrorMessage();
+    std::string reason;
+    if (!catalogue::CheckCatalogueFile(where.catalogPath, reason)) {
+        error = "cannot open the catalogue " + where.catalogPath + ": " + reason;
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 CFileObjectRegistry::CFileObjectRegistry() : CFileObjectRegistry(catalogue::GetCatalogPath()) {}
 
 CFileObjectRegistry::CFileObjectRegistry(const std::string& catalogPath) : m_catalog(catalogPath) {
-    m_catalog.MainDb().SetBusyTimeout(kBusyTimeoutMs);
     m_catalog.OpenMain();
     m_objects.reserve(1024);
 }
@@ -49,7 +48,6 @@ void CFileObjectRegistry::Unregister(CFileObject* object) {
     m_objects.erase(found);
     if (object->metaModified) {
         CCatalog catalog(m_catalog.Path());
-        catalog.MainDb().SetBusyTimeout(kBusyTimeoutMs);
         if (catalog.OpenMain()) {
             catalog.SaveAssetOnRelease(object);
         }
