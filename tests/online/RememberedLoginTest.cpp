@@ -83,10 +83,12 @@ protected:
         return std::filesystem::exists(m_home.DataHome() + "/keyrings/login.keyring");
     }
 
-    // The probe inside a session bus with an unlocked gnome-keyring.
+    // The probe inside a session bus with an unlocked gnome-keyring, once the
+    // keyring has taken its name on the bus.
     std::string InKeyringSession(const std::string& arguments) {
         return Run("dbus-run-session -- sh -c \"printf " + std::string(kKeyringPassword) +
-                   " | gnome-keyring-daemon --unlock --components=secrets >/dev/null && " +
+                   " | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+                   "gdbus wait --session --timeout 10 org.freedesktop.secrets && " +
                    Probe(arguments) + "\"");
     }
 
