@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <fstream>
@@ -238,7 +239,11 @@ void PrepareQueue(const PreparationJob& job) {
         if (Stopped(job) || !WaitForSpace(job)) {
             return;
         }
+        const auto started = std::chrono::steady_clock::now();
         const bool sendable = PrepareItem(job, *item);
+        info.preparingNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - started)
+                                         .count();
         if (Stopped(job)) {
             return;
         }

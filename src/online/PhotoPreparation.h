@@ -54,6 +54,9 @@ struct PhotoGenerateInfo {
     platform::Event ready{false};                // a photo is ready
     std::atomic<bool> finished{false};           // everything that will be prepared is
     std::atomic<bool> uploaderDone{false};       // nobody takes photos any more
+    // Time the preparation thread spent preparing (hashing, copies,
+    // documents), for the run's timings.
+    std::atomic<std::int64_t> preparingNanoseconds{0};
 };
 
 // What the preparation thread needs from its request.

@@ -28,6 +28,17 @@ struct SyncSettings {
     int maxTransportFailures = 3;
 };
 
+// Where the upload step's time went, for the trace and the benchmark: the
+// preparation thread's busy time, the uploader's time in POSTs, and the
+// step from start to end. Preparing and uploading overlap by what their
+// sum exceeds the step.
+struct SyncTimings {
+    double preparingSeconds = 0;
+    double uploadingSeconds = 0;
+    double uploadStepSeconds = 0;
+    int uploaded = 0; // photos the service accepted
+};
+
 class CServerRequestSyncUp : public CServerRequest {
 public:
     CServerRequestSyncUp(platform::WindowHandle window, std::string apiUrl,
@@ -35,6 +46,8 @@ public:
     ~CServerRequestSyncUp() override;
 
     bool Execute(ServiceTransfer& transfer, CppSQLite3DB& catalog, const std::string& url) override;
+
+    const SyncTimings& Timings() const { return m_timings; }
 
 private:
     // The envelope with action "sync", the step and the compid.
@@ -79,6 +92,7 @@ private:
     bool m_serverHasAssets = false;
     bool m_serverHasAlbums = false;
     int m_failedUploads = 0; // uploads that did not get through this run
+    SyncTimings m_timings;
 };
 
 } // namespace online

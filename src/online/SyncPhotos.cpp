@@ -8,11 +8,27 @@
 #include "platform/Messages.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace online {
 namespace {
 
 constexpr std::chrono::milliseconds kReadyPoll{250};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// With the protocol's trace on, where the upload step's time went.
+void TraceTimings(const SyncTimings& timings) {
+    if (std::getenv("ORVANTA_PROTOCOL_TRACE") == nullptr) {
+        return;
+    }
+    std::fprintf(stderr, "uploads: %d photos in %.2f s; preparing %.2f s, sending %.2f s\n",
+                 timings.uploaded, timings.uploadStepSeconds, timings.preparingSeconds,
+                 timings.uploadingSeconds);
+}
 
 } // namespace
 
@@ -70,11 +86,18 @@ void CServerRequestSyncUp::StepSyncPhotos(ServiceTransfer& transfer, CppSQLite3D
         CatalogError(e);
         return;
     }
+    const auto started = std::chrono::steady_clock::now();
     StartPreparation(limit);
     PostState(kSyncUploading);
     EnableProgress();
     const bool catalogFailed = !UploadLoop(transfer, catalog);
     EndUploads();
+    if (m_preparationThread.joinable()) {
+        m_preparationThread.join(); // its time counts to the step
+    }
+    m_timings.uploadStepSeconds = SecondsSince(started);
+    m_timings.preparingSeconds = m_preparation.preparingNanoseconds / 1e9;
+    TraceTimings(m_timings);
     if (!catalogFailed) {
         m_resetCache = true;
     }
@@ -129,7 +152,10 @@ bool CServerRequestSyncUp::Upload(ServiceTransfer& transfer, CppSQLite3DB& catal
     }
     m_request.FindElement("request");
     m_request.SetAttribute("compid", m_computerId);
-    if (!Post(transfer, m_settings.uploadUrl)) {
+    const auto posted = std::chrono::steady_clock::now();
+    const bool transferred = Post(transfer, m_settings.uploadUrl);
+    m_timings.uploadingSeconds += SecondsSince(posted);
+    if (!transferred) {
         // The photo stays marked for the next run; a service that answers
         // none of several uploads in a row is gone for this run.
         ++m_failedUploads;
@@ -145,6 +171,7 @@ bool CServerRequestSyncUp::Upload(ServiceTransfer& transfer, CppSQLite3DB& catal
         m_error = true;
         return true;
     }
+    ++m_timings.uploaded;
     try {
         catalog.Execute(FormatSql(sql::kPhotoUploaded, EscapeSql(item.newUniquehash).c_str(),
                                   static_cast<unsigned>(item.id)));
