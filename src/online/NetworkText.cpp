@@ -1,5 +1,8 @@
 #include "online/NetworkText.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace online {
 namespace {
 
@@ -36,7 +39,26 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool IsWebAddress(std::string_view address) {
+    const bool web = StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
+    return web && std::none_of(address.begin(), address.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == 0x7F;
+           });
+}
 
 std::string DecodeNetworkText(std::string_view bytes) {
     std::string out;

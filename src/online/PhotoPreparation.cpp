@@ -4,11 +4,10 @@
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
 #include "imaging/ImageRAW.h"
+#include "online/Digest.h"
 #include "online/SyncDocument.h"
 #include "online/SyncStatements.h"
 #include "platform/MessageBox.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -173,14 +172,7 @@ std::vector<SyncPhotoRow> SelectPhotos(CppSQLite3DB& catalog, std::uint32_t limi
     CppSQLite3Query query =
         catalog.Query(std::string(sql::kPhotosToUpload) + FormatSql(sql::kUploadLimit, limit));
     for (; !query.IsEnd(); query.Next()) {
-        SyncPhotoRow row;
-        row.id = query.ColumnInt(0);
-        row.folderPath = query.ColumnText(1);
-        row.fileName = query.ColumnText(2);
-        row.fileModified = query.ColumnInt(3);
-        row.metaModified = query.ColumnInt(4);
-        row.uniquehash = query.ColumnText(5);
-        rows.push_back(std::move(row));
+        rows.push_back(ReadSyncPhotoRow(query));
     }
     return rows;
 }
@@ -271,21 +263,6 @@ void assetItem::DeleteTemporaryFiles() {
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const PreparedFile& file) { return file.temporary; }),
                 files.end());
-}
-
-std::string Md5Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) {
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0F];
-    }
-    return hex;
 }
 
 void FitWithin(std::uint32_t width, std::uint32_t height, std::uint32_t box,

@@ -76,9 +76,6 @@ struct PreparationJob {
 // error, or after a catalogue error (shown in a message box); sets finished.
 void RunPhotoPreparation(const PreparationJob& job);
 
-// MD5 of the bytes as 32 lower-case hexadecimal digits.
-std::string Md5Hex(std::string_view bytes);
-
 // The size of a copy that fits within box × box pixels: scale = the smaller
 // of box ÷ width and box ÷ height, never above 1, sizes rounded to nearest
 // (at least 1).

@@ -1,5 +1,7 @@
 #include "online/ServerRequestLogin.h"
 
+#include "online/NetworkText.h"
+
 #include <optional>
 
 namespace online {

@@ -1,5 +1,6 @@
 #include "online/ServiceAddresses.h"
 
+#include "online/NetworkText.h"
 #include "online/ServiceResponse.h"
 #include "platform/Settings.h"
 
@@ -13,11 +14,6 @@ extern char** environ;
 namespace online {
 namespace {
 
-std::string Setting(const char* name, const char* builtIn) {
-    const std::string configured = platform::AppSettings().GetString("", name, "");
-    return configured.empty() ? std::string(builtIn) : configured;
-}
-
 std::string WithSlash(std::string url) {
     if (url.empty() || url.back() != '/') {
         url += '/';
@@ -27,16 +23,21 @@ std::string WithSlash(std::string url) {
 
 } // namespace
 
+std::string ConfiguredAddress(const char* setting, const char* builtIn) {
+    const std::string configured = platform::AppSettings().GetString("", setting, "");
+    return configured.empty() ? std::string(builtIn) : configured;
+}
+
 std::string ServiceApiUrl() {
-    return Setting("ServiceApiURL", ORVANTA_SERVICE_API_URL);
+    return ConfiguredAddress("ServiceApiURL", ORVANTA_SERVICE_API_URL);
 }
 
 std::string ServiceUploadUrl() {
-    return Setting("ServiceUploadURL", ORVANTA_SERVICE_UPLOAD_URL);
+    return ConfiguredAddress("ServiceUploadURL", ORVANTA_SERVICE_UPLOAD_URL);
 }
 
 std::string ServiceWebUrl() {
-    return WithSlash(Setting("ServiceWebURL", ORVANTA_SERVICE_WEB_URL));
+    return WithSlash(ConfiguredAddress("ServiceWebURL", ORVANTA_SERVICE_WEB_URL));
 }
 
 std::string ServiceSignupUrl() {

@@ -8,6 +8,9 @@
 
 namespace online {
 
+// The setting's address when it is set, else the one the program was built with.
+std::string ConfiguredAddress(const char* setting, const char* builtIn);
+
 // The API address: the setting "ServiceApiURL", else the build's.
 std::string ServiceApiUrl();
 // The upload address: the setting "ServiceUploadURL", else the build's.

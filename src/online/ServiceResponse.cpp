@@ -10,18 +10,6 @@
 namespace online {
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The trace of every response, on request: it holds the account's authcode,
 // so it is never written unless asked for.
 void TraceResponse(std::string_view text) {
@@ -79,14 +67,6 @@ bool IsUsableSizeName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
     });
-}
-
-bool IsWebAddress(std::string_view address) {
-    const bool scheme =
-        StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
-    return scheme && std::none_of(address.begin(), address.end(), [](char c) {
-               return static_cast<unsigned char>(c) <= ' ' || c == 0x7F;
-           });
 }
 
 int ReadResponse(std::string_view body, CXmlDocument& response) {

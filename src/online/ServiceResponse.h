@@ -39,9 +39,6 @@ std::optional<std::int32_t> ParseRowId(std::string_view text);
 // or "." (it becomes a form part name).
 bool IsUsableSizeName(std::string_view name);
 
-// True for an http:// or https:// address (what may be handed to a browser).
-bool IsWebAddress(std::string_view address);
-
 // Parses the body into the document and returns its result code: 1005 for
 // an empty body; 1006 for text that is not a well-formed document, nests
 // too deeply, has no response root or whose resultcode is not a number (the

@@ -57,6 +57,17 @@ std::string SyncPhotoRow::FullPath() const {
     return folderPath + '/' + fileName;
 }
 
+SyncPhotoRow ReadSyncPhotoRow(const CppSQLite3Query& query) {
+    SyncPhotoRow row;
+    row.id = query.ColumnInt(0);
+    row.folderPath = query.ColumnText(1);
+    row.fileName = query.ColumnText(2);
+    row.fileModified = query.ColumnInt(3);
+    row.metaModified = query.ColumnInt(4);
+    row.uniquehash = query.ColumnText(5);
+    return row;
+}
+
 bool IsPrivateImageColumn(const std::string& column) {
     for (const char* name : {"assetid", "makernote", "type", "orientation"}) {
         if (strcasecmp(column.c_str(), name) == 0) {

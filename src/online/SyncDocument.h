@@ -11,6 +11,7 @@
 #include <string>
 
 class CppSQLite3DB;
+class CppSQLite3Query;
 
 namespace online {
 
@@ -26,6 +27,10 @@ struct SyncPhotoRow {
     // The folder path with one separator, then the file name.
     std::string FullPath() const;
 };
+
+// The row of the selections (id, folder path, file name, the two marks,
+// the stored hash) at the query's position.
+SyncPhotoRow ReadSyncPhotoRow(const CppSQLite3Query& query);
 
 // Appends an image element as the child of the document's current element
 // (after its current child), with the attributes id, filechanged and

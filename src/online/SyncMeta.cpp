@@ -60,14 +60,7 @@ std::vector<std::int32_t> CServerRequestSyncUp::AppendChangedImages(CppSQLite3DB
     std::vector<SyncPhotoRow> rows;
     CppSQLite3Query query = catalog.Query(sql::kMetadataChangedPhotos);
     for (; !query.IsEnd(); query.Next()) {
-        SyncPhotoRow row;
-        row.id = query.ColumnInt(0);
-        row.folderPath = query.ColumnText(1);
-        row.fileName = query.ColumnText(2);
-        row.fileModified = query.ColumnInt(3);
-        row.metaModified = query.ColumnInt(4);
-        row.uniquehash = query.ColumnText(5);
-        rows.push_back(std::move(row));
+        rows.push_back(ReadSyncPhotoRow(query));
     }
     query.Finalize();
 

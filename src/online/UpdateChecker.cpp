@@ -1,20 +1,20 @@
 #include "online/UpdateChecker.h"
 
 #include "online/Concat.h"
+#include "online/Digest.h"
 #include "online/NetworkText.h"
+#include "online/ServiceAddresses.h"
 #include "online/Strings.h"
 #include "online/XmlDocument.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
-#include <curl/curl.h>
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,22 +33,6 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kDescriptionTimeoutSeconds = 30;
 // A download that moves less than a byte a second for a minute has stalled.
 constexpr long kStallSeconds = 60;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsWebAddress(std::string_view location) {
-    return StartsWithNoCase(location, "http://") || StartsWithNoCase(location, "https://");
-}
 
 // The extension of the location's last path segment (".deb"), or "" when it
 // has none that is safe to put in a file name.
@@ -104,21 +88,6 @@ std::string LowerCase(std::string text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0F];
-    }
-    return hex;
 }
 
 std::string FormatNewVersionMessage(const std::string& notes) {
@@ -227,8 +196,7 @@ ProgramVersion OwnProgramVersion() {
 }
 
 std::string UpdateEndpoint() {
-    const std::string configured = platform::AppSettings().GetString("", "UpdateURL", "");
-    return configured.empty() ? std::string(ORVANTA_UPDATE_URL) : configured;
+    return ConfiguredAddress("UpdateURL", ORVANTA_UPDATE_URL);
 }
 
 bool OpenWithDesktop(const std::string& path) {

@@ -36,6 +36,27 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// A GET, or a POST of the form fields when there are any.
+HttpReply Request(const std::string& url, const std::string* fields) {
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        return reply;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (fields != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields->c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    }
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
 } // namespace
 
 CommunityServerProcess::CommunityServerProcess(const std::string& dataDirectory,
@@ -132,20 +153,11 @@ bool CommunityServerProcess::WaitForLog(const std::string& text) const {
 }
 
 HttpReply HttpGet(const std::string& url) {
-    HttpReply reply;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        return reply;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    if (curl_easy_perform(curl) == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    }
-    curl_easy_cleanup(curl);
-    return reply;
+    return Request(url, nullptr);
+}
+
+HttpReply HttpPostForm(const std::string& url, const std::string& fields) {
+    return Request(url, &fields);
 }
 
 } // namespace testsupport

@@ -50,5 +50,7 @@ struct HttpReply {
 
 // A plain GET with libcurl, for checking what the server serves.
 HttpReply HttpGet(const std::string& url);
+// A POST of form fields ("a=1&b=2"), for the server's control routes.
+HttpReply HttpPostForm(const std::string& url, const std::string& fields);
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include "SyncTestSupport.h"
 
 #include "catalogue/CppSQLite3.h"
+#include "online/Digest.h"
 #include "online/PhotoPreparation.h"
 #include "online/SyncDocument.h"
 #include "online/XmlDocument.h"
@@ -74,9 +75,11 @@ TEST(PhotoPreparation, CopiesFitTheBoxRoundedAndNeverEnlarged) {
     }
 }
 
-TEST(PhotoPreparation, TheHashIsTheMd5OfTheBytes) {
+TEST(Digest, KnownVectors) {
     EXPECT_EQ(online::Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(online::Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(online::Sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "SyncTestSupport.h"
 
+#include "online/Digest.h"
 #include "online/PhotoPreparation.h"
 #include "online/ServerRequest.h"
 #include "online/SyncStates.h"

@@ -3,6 +3,7 @@
 #include "CatalogFixture.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
+#include "online/Digest.h"
 #include "online/PhotoPreparation.h"
 #include "online/ServerRequest.h"
 #include "online/XmlDocument.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -19,11 +21,6 @@ namespace testsupport {
 namespace {
 
 constexpr auto kPumpLimit = std::chrono::seconds(120);
-
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
 
 bool WriteJpeg(const std::string& path, int width, int height, int seed) {
     CxImage image(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 24);
@@ -73,24 +70,6 @@ std::set<int> ToIds(const std::vector<std::string>& texts) {
 }
 
 } // namespace
-
-HttpReply HttpPostForm(const std::string& url, const std::string& fields) {
-    HttpReply reply;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        return reply;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    if (curl_easy_perform(curl) == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    }
-    curl_easy_cleanup(curl);
-    return reply;
-}
 
 // ---- PhotoServiceProcess ----
 
@@ -315,6 +294,28 @@ void ExpectServiceHoldsPublishedSet(SyncCatalog& catalog, const ServerState& sta
     EXPECT_EQ(catalog.Value("SELECT COUNT(*) FROM albums WHERE ispublished=1 AND ismodified=1 "
                             "AND system=0"),
               "0");
+}
+
+// ---- ScopedNoSessionBus ----
+
+ScopedNoSessionBus::ScopedNoSessionBus(const std::string& runtimeDirectory) {
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name,
+                             value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
+}
+
+ScopedNoSessionBus::~ScopedNoSessionBus() {
+    for (const auto& [name, value] : m_saved) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
 }
 
 // ---- RecordingWindow ----

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,9 +26,6 @@ namespace testsupport {
 
 constexpr const char* kAccountEmail = "pat@example.org";
 constexpr const char* kAccountPassword = "s3cret-pw";
-
-// POST of form fields to an address; the status (0: no answer) and body.
-HttpReply HttpPostForm(const std::string& url, const std::string& fields);
 
 // The reference service started with --control in <root>/service.
 class PhotoServiceProcess {
@@ -124,6 +122,19 @@ private:
 // nothing else; and that none of those is still marked as changed.
 void ExpectServiceHoldsPublishedSet(SyncCatalog& catalog, const ServerState& state,
                                     const std::vector<std::string>& sizeNames);
+
+// No session bus for as long as it lives, and a private runtime folder: a
+// test that remembers a login never reaches the keyring of whoever runs it.
+class ScopedNoSessionBus {
+public:
+    explicit ScopedNoSessionBus(const std::string& runtimeDirectory);
+    ~ScopedNoSessionBus();
+    ScopedNoSessionBus(const ScopedNoSessionBus&) = delete;
+    ScopedNoSessionBus& operator=(const ScopedNoSessionBus&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
 
 // A window that records what the protocol posts to it.
 class RecordingWindow {

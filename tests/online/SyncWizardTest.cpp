@@ -12,39 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace testsupport;
 using online::CSyncWizard;
 
 namespace {
-
-// No session bus while the wizard remembers a login: the test must never
-// reach the keyring of whoever runs it.
-class ScopedNoSessionBus {
-public:
-    explicit ScopedNoSessionBus(const std::string& runtimeDirectory) {
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                        : std::nullopt);
-        }
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
-    }
-    ~ScopedNoSessionBus() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
 
 // The wizard with a window handle whose messages go to it, as the dialog's do.
 class SyncWizardTest : public testing::Test {

@@ -229,22 +229,19 @@ std::int64_t PhotoStore::CountPhotos(std::int64_t accountId, const std::string* 
 }
 
 std::vector<std::int64_t> PhotoStore::PhotoIds(std::int64_t accountId, const std::string& compid) {
-    std::lock_guard lock(m_mutex);
-    std::vector<std::int64_t> ids;
-    Statement query = m_db.Prepare("SELECT clientid FROM photos WHERE accountid=?1 AND "
-                                   "compid=?2 ORDER BY clientid");
-    query.Bind(1, accountId).Bind(2, compid);
-    while (query.Step()) {
-        ids.push_back(query.Int(0));
-    }
-    return ids;
+    return ClientIds("photos", accountId, compid);
 }
 
 std::vector<std::int64_t> PhotoStore::AlbumIds(std::int64_t accountId, const std::string& compid) {
+    return ClientIds("albums", accountId, compid);
+}
+
+std::vector<std::int64_t> PhotoStore::ClientIds(const char* table, std::int64_t accountId,
+                                                const std::string& compid) {
     std::lock_guard lock(m_mutex);
     std::vector<std::int64_t> ids;
-    Statement query = m_db.Prepare("SELECT clientid FROM albums WHERE accountid=?1 AND "
-                                   "compid=?2 ORDER BY clientid");
+    Statement query = m_db.Prepare(std::string("SELECT clientid FROM ") + table +
+                                   " WHERE accountid=?1 AND compid=?2 ORDER BY clientid");
     query.Bind(1, accountId).Bind(2, compid);
     while (query.Step()) {
         ids.push_back(query.Int(0));

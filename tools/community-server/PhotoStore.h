@@ -116,6 +116,9 @@ public:
 
 private:
     std::vector<PhotoSize> SizesOf(std::int64_t accountId);
+    // The client ids a computer of the account has in the table.
+    std::vector<std::int64_t> ClientIds(const char* table, std::int64_t accountId,
+                                        const std::string& compid);
     std::optional<std::int64_t> PhotoRow(std::int64_t accountId, const std::string& compid,
                                          std::int64_t clientId);
     void WriteDescription(std::int64_t photoRow, const PhotoInput& photo);

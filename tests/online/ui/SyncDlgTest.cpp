@@ -19,8 +19,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace testsupport;
 
 namespace {
@@ -29,9 +27,6 @@ class SyncDlgTest : public testing::Test {
 protected:
     void SetUp() override {
         TestApplication();
-        // Never the keyring of whoever runs the tests.
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        setenv("XDG_RUNTIME_DIR", m_home.Root().c_str(), 1);
         platform::SetMessageBoxPresenter(m_boxes);
         ASSERT_TRUE(m_service.Started()) << m_service.Log();
         ASSERT_TRUE(m_service.AddAccount());
@@ -62,6 +57,7 @@ protected:
     }
 
     ScopedTestHome m_home;
+    ScopedNoSessionBus m_noBus{m_home.Root()};
     std::shared_ptr<platform::ScriptedMessageBoxes> m_boxes =
         std::make_shared<platform::ScriptedMessageBoxes>();
     PhotoServiceProcess m_service{m_home.Root()};
