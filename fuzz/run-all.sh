@@ -14,11 +14,16 @@ corpus=$build/fuzz-corpus
 export LSAN_OPTIONS="suppressions=$here/imaging/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [[ -d $corpus/detect ]] || "$here/imaging/make-corpus.sh" "$corpus" "$bin/fuzz_imaging_corpus"
 faults=0
-for target in "$bin"/fuzz_imaging_*; do
-    name=${target##*/fuzz_imaging_}
+for target in "$bin"/fuzz_imaging_* "$bin"/fuzz_online_*; do
+    [[ -x $target ]] || continue
+    name=${target##*/fuzz_}
+    name=${name#imaging_}
     [[ $name == corpus ]] && continue
     [[ -z ${FUZZ_TARGETS:-} || " $FUZZ_TARGETS " == *" $name "* ]] || continue
     mkdir -p "$corpus/$name"
+    # Targets with seeds of their own in fuzz/corpus (online_response: online-response).
+    seeds=$here/corpus/${name//_/-}
+    [[ -d $seeds ]] && cp -n "$seeds"/* "$corpus/$name"/
     echo "== $name"
     log=$build/fuzz-$name.log
     status=0
