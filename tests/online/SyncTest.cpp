@@ -121,6 +121,8 @@ TEST_F(SyncTest, EditsRemovalsAndChangedFilesFollow) {
     m_catalog.ChangePhotoFile(m_dunes, 7);
     m_catalog.Catalog().SetAlbumPublished(m_drafts, true);
     SyncCompletes(*protocol);
+    // The login counted three photos; the removal takes one off before the uploads.
+    EXPECT_EQ(protocol->Account().photos_used, 2);
 
     ServerState state = ReadServerState(m_service);
     ExpectServiceHoldsPublishedSet(m_catalog, state, kSizes);

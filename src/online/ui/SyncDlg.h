@@ -37,7 +37,7 @@ public:
 
     const online::CSyncWizard& Wizard() const { return *m_wizard; }
     platform::WindowHandle Handle() const { return m_handle; }
-    // The control with a design id (tests find them by this too).
+    // The control with the id the dialog gives it (tests find them by it too).
     QWidget* Control(int id) const;
 
     void done(int result) override;
