@@ -8,13 +8,13 @@
 #include "online/SyncDocument.h"
 #include "online/SyncStatements.h"
 #include "platform/MessageBox.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,46 +29,13 @@ bool Stopped(const PreparationJob& job) {
     return job.cancelled->load() || job.error->load();
 }
 
-bool ReadPhotoFile(const std::string& path, std::string& bytes) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > kMaxPhotoBytes) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The photo decoded once, large enough for every copy. JPEG files use the
 // decoder's DCT scaling and raw files their embedded preview, which is
 // where a 12-megapixel photo's time would go; other formats decode whole,
 // so their copies come from the full picture.
 class DecodedPhoto {
 public:
-    DecodedPhoto(const std::string& bytes, std::uint32_t largestBox) {
-        const std::span<const std::uint8_t> data(
-            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    DecodedPhoto(std::span<const std::uint8_t> data, std::uint32_t largestBox) {
         const bool jpeg = data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
         if (jpeg || CxImageRAW::LooksLikeRaw(data)) {
             m_ok = m_image.DecodeReduced(data, largestBox, largestBox);
@@ -91,7 +58,7 @@ public:
         }
         copy.SetJpegQuality(static_cast<float>(kCopyJpegQuality));
         std::vector<std::uint8_t> jpeg;
-        return copy.Encode(jpeg, imaging::kFormatJpg) && WriteAll(fd, jpeg);
+        return copy.Encode(jpeg, imaging::kFormatJpg) && platform::WriteAll(fd, jpeg);
     }
 
 private:
@@ -137,11 +104,12 @@ void AppendNewHash(assetItem& item) {
 // Hashes the photo and writes its copies. False when there is nothing to
 // send for it: its file is gone or unreadable, or not one part could be made.
 bool PrepareItem(const PreparationJob& job, assetItem& item) {
-    std::string bytes;
-    if (!ReadPhotoFile(item.path, bytes)) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(item.path, kMaxPhotoBytes, bytes)) {
         return false;
     }
-    item.newUniquehash = Md5Hex(bytes);
+    item.newUniquehash =
+        Md5Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (Stopped(job)) {
         return true;
     }

@@ -3,13 +3,7 @@
 #include "online/NetworkText.h"
 #include "online/ServiceResponse.h"
 #include "platform/Settings.h"
-
-#include <cerrno>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
+#include "platform/Shell.h"
 
 namespace online {
 namespace {
@@ -53,24 +47,7 @@ std::string ServiceCaFile() {
 }
 
 bool OpenWebPage(const std::string& url) {
-    if (!IsWebAddress(url)) {
-        return false;
-    }
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        return false;
-    }
-    // Some desktops keep xdg-open until the browser closes; it is reaped
-    // whenever it ends.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    return IsWebAddress(url) && platform::ShellOpen(url);
 }
 
 } // namespace online

@@ -9,12 +9,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/TextCase.h"
+
+#include <curl/curl.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,13 +83,6 @@ std::string Trimmed(const std::string& text) {
         return {};
     }
     return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 std::string FormatNewVersionMessage(const std::string& notes) {
@@ -278,7 +273,7 @@ bool CUpdateChecker::ReadDescription(const std::string& text) {
     doc.FindElement("update");
     if (doc.FindChildElement("sha256")) {
         m_hasSha256 = true;
-        m_sha256 = LowerCase(Trimmed(doc.GetChildElementText()));
+        m_sha256 = platform::LowerCase(Trimmed(doc.GetChildElementText()));
     }
     // An installer that is not on the web is never fetched, so not offered.
     return IsWebAddress(m_location);

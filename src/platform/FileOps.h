@@ -1,6 +1,7 @@
 #pragma once
 
-// Moving, copying and trashing files and folders. Any thread.
+// Moving and trashing files and folders (a file is copied with
+// CopyFileAtomically, platform/WholeFile.h). Any thread.
 
 #include <string>
 
@@ -9,12 +10,15 @@ namespace platform {
 // Renames in place, or across file systems copies (a folder with all it
 // holds) and then removes the source. A failed copy removes what it wrote
 // and leaves the source as it was. Without `replace` an existing target
-// makes the move fail.
+// makes the move fail, even one that appears while the move runs.
 bool MoveFileOrFolder(const std::string& from, const std::string& to, bool replace);
 
-// Copies a file, replacing an existing target only once the copy is
-// complete (written beside it and renamed into place).
-bool CopyFileReplacing(const std::string& from, const std::string& to);
+// Whether two paths name the same file (the same one under another letter
+// case on a case-folding file system, or a hard link).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Whether this process may create and rename entries in the folder.
+bool IsFolderWritable(const std::string& folder);
 
 // Moves a file or folder to the desktop's trash: the home trash when it is
 // on the same file system, else the volume's own trash folder. False (and

@@ -54,6 +54,12 @@ TEST(FileOps, MovesRefuseToReplaceUnlessAskedAndCrossFileSystems) {
     testsupport::WriteFile(b, "B");
     EXPECT_FALSE(platform::MoveFileOrFolder(a, b, false));
     EXPECT_EQ(testsupport::ReadFile(b), "B");
+    // A link to nothing still holds its name: stat() would not see it, the move must.
+    const std::string dangling = home.Root() + "/dangling.jpg";
+    fs::create_symlink(home.Root() + "/nowhere.jpg", dangling);
+    EXPECT_FALSE(platform::MoveFileOrFolder(a, dangling, false));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(testsupport::ReadFile(a), "A");
     EXPECT_TRUE(platform::MoveFileOrFolder(a, b, true));
     EXPECT_EQ(testsupport::ReadFile(b), "A");
     EXPECT_FALSE(platform::PathExists(a));
@@ -71,15 +77,14 @@ TEST(FileOps, MovesRefuseToReplaceUnlessAskedAndCrossFileSystems) {
     fs::remove_all(other);
 }
 
-TEST(FileOps, ACopyReplacesOnlyWhenComplete) {
+TEST(FileOps, SameFileMeansTheSameInodeNotTheSameText) {
     testsupport::ScopedTestHome home;
     const std::string a = home.Root() + "/a.jpg", b = home.Root() + "/b.jpg";
-    testsupport::WriteFile(a, "new");
-    testsupport::WriteFile(b, "old");
-    EXPECT_TRUE(platform::CopyFileReplacing(a, b));
-    EXPECT_EQ(testsupport::ReadFile(b), "new");
-    EXPECT_FALSE(platform::CopyFileReplacing(home.Root() + "/missing", b));
-    EXPECT_EQ(testsupport::ReadFile(b), "new") << "a failed copy leaves the target";
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root()), fs::directory_iterator()), 4)
-        << "no temporary file is left (a, b, home, tmp)";
+    testsupport::WriteFile(a, "A");
+    testsupport::WriteFile(b, "A");
+    fs::create_hard_link(a, home.Root() + "/link.jpg");
+    EXPECT_TRUE(platform::IsSameFile(a, home.Root() + "/link.jpg"));
+    EXPECT_TRUE(platform::IsSameFile(a, home.Root() + "/./a.jpg"));
+    EXPECT_FALSE(platform::IsSameFile(a, b)) << "equal content, another file";
+    EXPECT_FALSE(platform::IsSameFile(a, home.Root() + "/missing.jpg"));
 }

@@ -8,58 +8,26 @@
 #include "imaging/ImageFormats.h"
 #include "imaging/ImageJPG.h"
 #include "imaging/ImageRAW.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace thumbnails {
 
 namespace {
-
-// Pictures larger than this are not decoded for a thumbnail.
-constexpr off_t kMaxFileBytes = off_t{1} << 30;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > kMaxFileBytes) {
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd.Get(), out.data() + done, out.size() - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool IsJpeg(const std::vector<std::uint8_t>& data) {
     return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -110,8 +78,7 @@ std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
 }
 
-// Writes the PNG through a temporary file so a failed write leaves no
-// half file. Cache files are not synced: a lost one is made again.
+// Cache files are not synced: a lost one is made again.
 bool WriteCacheFile(CxImage& thumbnail, const std::string& path) {
     if (path.empty()) {
         return false;
@@ -123,28 +90,8 @@ bool WriteCacheFile(CxImage& thumbnail, const std::string& path) {
     if (!thumbnail.Encode(bytes, imaging::kFormatPng)) {
         return false;
     }
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(static_cast<unsigned long>(::gettid()));
-    {
-        FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (fd.Get() < 0) {
-            return false;
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                ::unlink(temp.c_str());
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return static_cast<bool>(
+        platform::WriteFileAtomically(path, bytes, platform::Durability::Unsynced));
 }
 
 void StoreThumbnail(CFileObject& object, const CxImage& picture) {
@@ -200,31 +147,99 @@ void ReadMetadataInto(CFileObject& object, ImageMetadata& metadata) {
     }
 }
 
-// Step 6 of the loader: the picture file itself.
-void MakeThumbnail(CFileObject& object, const std::string& cachePath) {
-    object.metaModified = true;
-    object.fileModified = true;
+// One picture file read for its thumbnail, owned jointly by the loader and
+// the thread that reads it, so that a read given up on still has all it
+// touches.
+struct PictureRead {
+    std::string path;
     CxImage picture;
     ThumbnailSource source;
     ImageMetadata metadata;
-    if (!DecodeForThumbnail(object.GetFullPath(), picture, source, metadata)) {
+    bool decoded = false;
+    bool scaled = false;
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
+std::atomic<std::int64_t> g_readLimitMs{120'000};
+std::atomic<int> g_unfinishedReads{0};
+
+void ReadPicture(PictureRead& read) {
+    read.decoded = DecodeForThumbnail(read.path, read.picture, read.source, read.metadata);
+    if (!read.decoded) {
         return;
+    }
+    const ThumbnailExtent size = ThumbnailSize(read.source.fileWidth, read.source.fileHeight);
+    read.scaled = (read.picture.Width() == size.width && read.picture.Height() == size.height) ||
+                  read.picture.ResampleTo(size.width, size.height);
+}
+
+// Reads on a thread of its own and waits for it up to the limit. False when
+// the read ran past it: the thread is left to finish by itself.
+bool ReadWithinLimit(const std::shared_ptr<PictureRead>& read) {
+    ++g_unfinishedReads;
+    try {
+        std::thread([read = std::shared_ptr<PictureRead>(read)]() mutable {
+            ReadPicture(*read);
+            {
+                std::lock_guard lock(read->mutex);
+                read->done = true;
+            }
+            read->finished.notify_all();
+            read.reset(); // the last owner when the loader gave up
+            --g_unfinishedReads;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: read here, without a limit.
+        --g_unfinishedReads;
+        ReadPicture(*read);
+        return true;
+    }
+    std::unique_lock lock(read->mutex);
+    return read->finished.wait_for(lock, std::chrono::milliseconds(g_readLimitMs.load()),
+                                   [&] { return read->done; });
+}
+
+// Step 6 of the loader: the picture file itself.
+ThumbnailLoad MakeThumbnail(CFileObject& object, const std::string& cachePath) {
+    object.metaModified = true;
+    object.fileModified = true;
+    auto read = std::make_shared<PictureRead>();
+    read->path = object.GetFullPath();
+    if (!ReadWithinLimit(read)) {
+        return ThumbnailLoad::OverLimit;
+    }
+    if (!read->decoded) {
+        return ThumbnailLoad::NoPicture;
     }
     object.isimage = true;
-    object.width = static_cast<std::int32_t>(source.fileWidth);
-    object.height = static_cast<std::int32_t>(source.fileHeight);
-    const ThumbnailExtent size = ThumbnailSize(source.fileWidth, source.fileHeight);
-    if ((picture.Width() != size.width || picture.Height() != size.height) &&
-        !picture.ResampleTo(size.width, size.height)) {
-        return;
+    object.width = static_cast<std::int32_t>(read->source.fileWidth);
+    object.height = static_cast<std::int32_t>(read->source.fileHeight);
+    if (!read->scaled) {
+        return ThumbnailLoad::NoPicture;
     }
-    WriteCacheFile(picture, cachePath); // a failure still shows the thumbnail from memory
-    StoreThumbnail(object, picture);
+    WriteCacheFile(read->picture, cachePath); // a failure still shows the thumbnail from memory
+    StoreThumbnail(object, read->picture);
     object.timescanned = DateTime::Now();
-    ReadMetadataInto(object, metadata);
+    ReadMetadataInto(object, read->metadata);
+    return ThumbnailLoad::Ready;
 }
 
 } // namespace
+
+void SetPictureReadLimit(std::chrono::milliseconds limit) {
+    g_readLimitMs = std::max<std::int64_t>(0, limit.count());
+}
+
+std::chrono::milliseconds PictureReadLimit() {
+    return std::chrono::milliseconds(g_readLimitMs.load());
+}
+
+int UnfinishedPictureReads() {
+    return g_unfinishedReads.load();
+}
 
 ThumbnailExtent ThumbnailSize(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) {
@@ -278,7 +293,7 @@ bool DecodeRawReduced(std::span<const std::uint8_t> data, const ImageMetadata& m
 bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSource& source,
                         ImageMetadata& metadata) {
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(path, data) || data.empty()) {
+    if (!platform::ReadWholeFile(path, imaging::kMaxPictureFileBytes, data) || data.empty()) {
         return false;
     }
     metadata.ReadBytes(data);
@@ -319,7 +334,7 @@ CxImage FlattenOnWhite(const CxImage& picture) {
 
 } // namespace thumbnails
 
-void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
+ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
     // The file changed since it was last read.
     if (object.timescanned.IsValid() && object.GetModified().IsValid() &&
         object.timescanned <= object.GetModified()) {
@@ -328,13 +343,14 @@ void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
     }
     std::lock_guard lock(object.Lock());
     if (object.assetId == -1 || object.IsThumbnailLoaded()) {
-        return;
+        return object.isimage ? ThumbnailLoad::Ready : ThumbnailLoad::NoPicture;
     }
     const std::string cachePath = thumbnails::CachePath(thumbnailDir, object.assetId);
     struct stat st {};
     const bool cacheGood = object.width > 0 && object.height != 0 &&
                            ::stat(cachePath.c_str(), &st) == 0 &&
                            object.timescanned > object.GetModified();
+    ThumbnailLoad load = ThumbnailLoad::Ready;
     if (cacheGood) {
         object.isimage = true;
         CxImage cached;
@@ -342,7 +358,8 @@ void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
             thumbnails::StoreThumbnail(object, cached);
         }
     } else {
-        thumbnails::MakeThumbnail(object, cachePath);
+        load = thumbnails::MakeThumbnail(object, cachePath);
     }
     object.SetThumbnailLoaded(true);
+    return load;
 }
