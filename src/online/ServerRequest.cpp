@@ -132,7 +132,7 @@ int CServerRequest::ReadResult() {
 std::size_t CServerRequest::Receive(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<CServerRequest*>(self);
     const std::size_t bytes = size * count;
-    if (request->m_cancelled || request->m_error) {
+    if ((request->m_cancelled || request->m_error) && !request->m_finishing) {
         return 0; // refused: libcurl ends the transfer
     }
     if (request->m_responseBuffer.size() + bytes > kMaxResponseBytes) {
@@ -152,7 +152,7 @@ int CServerRequest::Progress(void* self, long long downloadTotal, long long down
 
 int CServerRequest::OnProgress(double downloadTotal, double downloadNow, double uploadTotal,
                                double uploadNow) {
-    if (m_cancelled || m_error) {
+    if ((m_cancelled || m_error) && !m_finishing) {
         return 1; // aborts the transfer
     }
     const auto now = std::chrono::steady_clock::now();

@@ -105,6 +105,8 @@ protected:
     bool m_responseTooLarge = false;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_error{false};
+    // Set for a closing POST that goes out whatever ended the run.
+    bool m_finishing = false;
     std::vector<FormFile> m_form;
     const std::shared_ptr<FileTransferInfo> m_transferInfo;
     int m_resultCode = kResultNone;

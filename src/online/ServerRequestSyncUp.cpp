@@ -146,6 +146,9 @@ void CServerRequestSyncUp::StepRetrieve(ServiceTransfer& transfer, CppSQLite3DB&
     }
     ClearForm();
     try {
+        // Left over only if an earlier run could not drop them.
+        catalog.Execute(sql::kDropServerAssets);
+        catalog.Execute(sql::kDropServerAlbums);
         catalog.Execute(sql::kCreateServerAssets);
         catalog.Execute(sql::kCreateServerAlbums);
         if (!ReadServerLists(catalog)) {
@@ -184,9 +187,13 @@ bool CServerRequestSyncUp::ReadServerLists(CppSQLite3DB& catalog) {
 void CServerRequestSyncUp::StepResetCache(ServiceTransfer& transfer) {
     ClearForm();
     BuildStepDocument("resetcache");
+    // What was sent before a cancel or an error is on the service: it is
+    // told to refresh its pages all the same.
+    m_finishing = true;
     if (Post(transfer, m_url)) {
         ReadResult();
     }
+    m_finishing = false;
 }
 
 } // namespace online

@@ -209,6 +209,8 @@ TEST_F(SyncTest, CancelBetweenPhotosLeavesNoCopiesAndTheNextSyncFinishes) {
     EXPECT_EQ(m_window.States().back(), online::kSyncCancelled);
     EXPECT_TRUE(TemporaryCopies(m_home).empty());
     EXPECT_EQ(m_catalog.Value("SELECT COUNT(*) FROM assets WHERE isfilemodified=1"), "2");
+    // The photo that went out is on the service's pages all the same.
+    EXPECT_EQ(ReadServerState(m_service).cacheResets, 1);
 
     SyncCompletes(*protocol);
     ExpectServiceHoldsPublishedSet(m_catalog, ReadServerState(m_service), kSizes);
