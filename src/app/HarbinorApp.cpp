@@ -47,7 +47,10 @@ bool CHarbinorApp::InitInstance() {
         return false;
     }
 
-    m_programDirectory = platform::ProgramDirectory();
+    // Relative resource paths ("images/close.png") resolve against the
+    // working directory: the program directory, or the installation's
+    // share/orvanta/ when the resources live there.
+    m_programDirectory = platform::ResourceDirectory();
     if (!m_programDirectory.empty()) {
         platform::SetWorkingDirectory(m_programDirectory);
     }

@@ -85,7 +85,8 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
     files::SetThumbnailDir(where.thumbnailDir);
     catalogue::SetCatalogPath(where.catalogPath);
     if (!platform::PathExists(where.catalogPath)) {
-        const std::string templatePath = platform::JoinPath(platform::ProgramDirectory(), "db.db3");
+        const std::string templatePath =
+            platform::JoinPath(platform::ResourceDirectory(), "db.db3");
         if (!platform::CopyFileNoReplace(templatePath, where.catalogPath) &&
             !platform::PathExists(where.catalogPath)) {
             error = "there is no catalogue at " + where.catalogPath +
