@@ -38,12 +38,9 @@ QImage ToPrintImage(const FittedPicture& picture) {
     return image;
 }
 
-CupsPrintTarget::CupsPrintTarget(std::unique_ptr<QPrinter> printer, const DeviceGeometry& geometry)
-    : m_printer(std::move(printer)), m_geometry(geometry) {
-    if (m_printer) {
-        m_printerName = m_printer->printerName().toStdString();
-    }
-}
+CupsPrintTarget::CupsPrintTarget(std::string printerName, std::unique_ptr<QPrinter> printer,
+                                 const DeviceGeometry& geometry)
+    : m_printer(std::move(printer)), m_geometry(geometry), m_printerName(std::move(printerName)) {}
 
 CupsPrintTarget::~CupsPrintTarget() {
     if (m_painter.isActive()) {

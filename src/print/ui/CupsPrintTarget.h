@@ -20,9 +20,10 @@ namespace print {
 
 class CupsPrintTarget : public PrintTarget {
 public:
-    // `printer` comes from OpenPrinter() with the chosen settings applied;
-    // `geometry` is ReadGeometry() of it.
-    CupsPrintTarget(std::unique_ptr<QPrinter> printer, const DeviceGeometry& geometry);
+    // `printer` comes from OpenPrinter(printerName) with the chosen settings
+    // applied (null when the printer is gone); `geometry` is ReadGeometry() of it.
+    CupsPrintTarget(std::string printerName, std::unique_ptr<QPrinter> printer,
+                    const DeviceGeometry& geometry);
     ~CupsPrintTarget() override;
 
     bool StartDocument(const std::string& name) override;

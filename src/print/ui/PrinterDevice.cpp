@@ -92,6 +92,12 @@ std::unique_ptr<QPrinter> OpenPrinter(const std::string& name) {
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setFullPage(true);
+    // QPrinter starts on the locale's paper; the printer's own default is
+    // what its driver is set to.
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid()) {
+        printer->setPageSize(paper);
+    }
     return printer;
 }
 

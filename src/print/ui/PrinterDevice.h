@@ -22,8 +22,8 @@ std::vector<std::string> ListPrinters();
 std::string DefaultPrinterName();
 bool PrinterExists(const std::string& name);
 
-// A QPrinter on `name` for full-page drawing in device pixels; null when
-// the printer is not known.
+// A QPrinter on `name` for full-page drawing in device pixels, on the
+// printer's default paper; null when the printer is not known.
 std::unique_ptr<QPrinter> OpenPrinter(const std::string& name);
 
 PrinterSettingsRecord RecordFromPrinter(const QPrinter& printer);

@@ -78,7 +78,7 @@ protected:
         if (orientation == print::kOrientationLandscape) {
             spec.format = print::Transposed(spec.format);
         }
-        print::CupsPrintTarget target(std::move(printer), spec.geometry);
+        print::CupsPrintTarget target(m_queue, std::move(printer), spec.geometry);
         if (m_beforeJob) {
             m_beforeJob();
         }

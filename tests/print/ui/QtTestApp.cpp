@@ -1,11 +1,15 @@
-// One QApplication for the whole test program (offscreen), made before the
-// first test and gone after the last.
+// One QApplication for the whole test program (offscreen unless the caller
+// chose a platform), with the platform layer's messages delivered from its
+// event loop. Never destroyed: tearing Qt down among the other static
+// objects at exit is not safe.
+
+#include "widgets/QtPlatform.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdlib>
 
 namespace {
 
@@ -15,12 +19,11 @@ public:
         static int argc = 1;
         static char name[] = "orvanta_print_ui_tests";
         static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static QApplication* application = new QApplication(argc, argv);
+        (void)application;
+        ui::InstallQtPlatform();
     }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
 };
 
 [[maybe_unused]] const ::testing::Environment* const kRegistered =
