@@ -49,7 +49,7 @@ FitPlan ComputeFit(int pictureWidth, int pictureHeight, int targetWidth, int tar
     return plan;
 }
 
-bool RenderFit(const CxImage& picture, const FitPlan& plan, FittedPicture& out) {
+bool RenderFit(CxImage picture, const FitPlan& plan, FittedPicture& out) {
     const ImageRect& s = plan.source;
     const std::int64_t spanX = static_cast<std::int64_t>(s.right) - s.left;
     const std::int64_t spanY = static_cast<std::int64_t>(s.bottom) - s.top;
@@ -72,7 +72,7 @@ bool RenderFit(const CxImage& picture, const FitPlan& plan, FittedPicture& out) 
     if (p.right <= p.left || p.bottom <= p.top) {
         return false;
     }
-    fitted.pixels.CopyFrom(picture);
+    fitted.pixels = std::move(picture);
     if (inside != ImageRect{0, 0, pw, ph} &&
         !fitted.pixels.CropTo(inside.left, inside.top, inside.right, inside.bottom)) {
         return false;
@@ -86,9 +86,7 @@ bool RenderFit(const CxImage& picture, const FitPlan& plan, FittedPicture& out) 
         return false;
     }
     if (plan.rotate) {
-        if (!fitted.pixels.RotateRight90()) {
-            return false;
-        }
+        fitted.turned = true;
         fitted.placed = TurnedClockwise(fitted.placed, fitted.height);
         std::swap(fitted.width, fitted.height);
     }
@@ -116,7 +114,7 @@ bool LoadAndFit(const std::string& path, int targetWidth, int targetHeight, bool
     const FitPlan plan =
         ComputeFit(static_cast<int>(picture.Width()), static_cast<int>(picture.Height()),
                    targetWidth, targetHeight, cropToFit, rotateToFit);
-    if (!RenderFit(picture, plan, out)) {
+    if (!RenderFit(std::move(picture), plan, out)) {
         error = "the picture could not be scaled to the cell";
         return false;
     }

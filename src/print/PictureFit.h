@@ -26,19 +26,24 @@ struct FitPlan {
 FitPlan ComputeFit(int pictureWidth, int pictureHeight, int targetWidth, int targetHeight,
                    bool cropToFit, bool rotateToFit);
 
-// A fitted picture: a width × height canvas of which only `placed` carries
-// pixels (the rest is empty, so the paper shows); `pixels` is the 24-bit
-// picture for `placed`, with the source's alpha plane when it had one.
+// A fitted picture: a width × height canvas (as it lies in the cell, after
+// any turn) of which only `placed` carries pixels; the rest is empty, so the
+// paper shows. `pixels` is the 24-bit (or grey) picture for `placed`, with
+// the source's alpha plane when it had one. When `turned`, `pixels` are
+// still upright as in the file and must be drawn turned a quarter
+// clockwise into `placed`: the drawing does the turn, which costs nothing
+// there, instead of moving every pixel here.
 struct FittedPicture {
     int width = 0;
     int height = 0;
     ImageRect placed; // top-down pixel edges within the canvas
+    bool turned = false;
     CxImage pixels;
 };
 
-// Renders the plan from a decoded picture. False when the picture is empty
-// or the plan's target is.
-bool RenderFit(const CxImage& picture, const FitPlan& plan, FittedPicture& out);
+// Renders the plan from a decoded picture (taken over; pass a copy to keep
+// it). False when the picture is empty or the plan's target is.
+bool RenderFit(CxImage picture, const FitPlan& plan, FittedPicture& out);
 
 // Loads `path` just large enough for a target of targetWidth × targetHeight
 // in either orientation (the decoder's reduced sizes keep the work small for

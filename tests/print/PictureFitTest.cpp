@@ -115,13 +115,15 @@ TEST(PictureFit, TurnedPictureIsTurnedClockwise) {
     EXPECT_EQ(out.width, 200);
     EXPECT_EQ(out.height, 300);
     EXPECT_EQ(out.placed, (ImageRect{0, 0, 200, 300}));
-    ASSERT_EQ(out.pixels.Width(), 200u);
-    ASSERT_EQ(out.pixels.Height(), 300u);
+    EXPECT_TRUE(out.turned);
+    const CxImage drawn = printtest::AsDrawn(out);
+    ASSERT_EQ(drawn.Width(), 200u);
+    ASSERT_EQ(drawn.Height(), 300u);
     // The picture's left edge is now at the top.
-    EXPECT_EQ(TopDownColor(out.pixels, 100, 10), kGreen);
-    EXPECT_EQ(TopDownColor(out.pixels, 100, 80), kRed);
-    EXPECT_EQ(TopDownColor(out.pixels, 100, 220), kBlue);
-    EXPECT_EQ(TopDownColor(out.pixels, 100, 290), kGreen);
+    EXPECT_EQ(TopDownColor(drawn, 100, 10), kGreen);
+    EXPECT_EQ(TopDownColor(drawn, 100, 80), kRed);
+    EXPECT_EQ(TopDownColor(drawn, 100, 220), kBlue);
+    EXPECT_EQ(TopDownColor(drawn, 100, 290), kGreen);
 }
 
 TEST(PictureFit, CropToFitCutsTheSidesAway) {
@@ -156,8 +158,9 @@ TEST(PictureFit, TurnCarriesTheBandsAlong) {
     EXPECT_EQ(out.height, 400);
     // Before the turn: 400 × 600 with the 200 × 400 picture scaled to 300 × 600, centred.
     EXPECT_EQ(out.placed, (ImageRect{0, 50, 600, 350}));
-    EXPECT_EQ(out.pixels.Width(), 600u);
-    EXPECT_EQ(out.pixels.Height(), 300u);
+    EXPECT_EQ(out.pixels.Width(), 300u) << "kept upright; the drawing turns it";
+    EXPECT_EQ(out.pixels.Height(), 600u);
+    EXPECT_EQ(printtest::AsDrawn(out).Width(), 600u);
 }
 
 TEST(PictureFit, PalettePicturesComeOutInColour) {
@@ -200,7 +203,7 @@ TEST(PictureFit, LoadsBigPhotosReducedButLargeEnough) {
     EXPECT_EQ(out.width, 200);
     EXPECT_EQ(out.height, 300);
     EXPECT_EQ(out.placed, (ImageRect{0, 0, 200, 300}));
-    const RgbQuad top = TopDownColor(out.pixels, 100, 80);
+    const RgbQuad top = TopDownColor(printtest::AsDrawn(out), 100, 80);
     EXPECT_GT(top.red, 200) << "red on top after the turn";
     EXPECT_LT(top.blue, 60);
 }

@@ -44,7 +44,7 @@ TEST_F(PrintPreviewCacheTest, RendersTheRequestedCellsOfTheShownPage) {
     EXPECT_EQ(wide.path, Path("wide.png"));
     EXPECT_EQ(wide.picture->width, 40);
     EXPECT_EQ(wide.picture->height, 60);
-    EXPECT_EQ(printtest::TopDownColor(wide.picture->pixels, 20, 20), printtest::kRed)
+    EXPECT_EQ(printtest::TopDownColor(printtest::AsDrawn(*wide.picture), 20, 20), printtest::kRed)
         << "turned to fit the tall cell";
     EXPECT_EQ(m_cache.RenderCount(), 2) << "page 2 is not rendered before it is shown";
 

@@ -36,6 +36,14 @@ bool WritePicture(const CxImage& picture, const std::string& path) {
     return copy.SaveFile(path, jpeg ? imaging::kFormatJpg : imaging::kFormatPng);
 }
 
+CxImage AsDrawn(const print::FittedPicture& picture) {
+    CxImage drawn(picture.pixels);
+    if (picture.turned) {
+        drawn.RotateRight90();
+    }
+    return drawn;
+}
+
 RgbQuad TopDownColor(const CxImage& picture, int x, int y) {
     const RgbQuad c = picture.GetPixelColor(x, static_cast<int>(picture.Height()) - 1 - y);
     return MakeRgb(c.red, c.green, c.blue);

@@ -4,6 +4,7 @@
 // colours tell which part of the picture landed where on a page.
 
 #include "imaging/Image.h"
+#include "print/PictureFit.h"
 
 #include <string>
 
@@ -23,6 +24,9 @@ CxImage SolidPicture(int width, int height, RgbQuad color);
 
 // Writes the picture as PNG (or JPEG when the path ends in .jpg); false on failure.
 bool WritePicture(const CxImage& picture, const std::string& path);
+
+// A fitted picture's pixels as they are drawn: turned when the fit says so.
+CxImage AsDrawn(const print::FittedPicture& picture);
 
 // The colour of a pixel counted from the top.
 RgbQuad TopDownColor(const CxImage& picture, int x, int y);

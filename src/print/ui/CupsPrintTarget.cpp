@@ -1,11 +1,9 @@
 #include "print/ui/CupsPrintTarget.h"
 
 #include "print/CupsJobs.h"
+#include "print/ui/FittedPictureDraw.h"
 #include "print/ui/PrinterDevice.h"
 
-#include "imaging/draw/ImageDraw.h"
-
-#include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -20,23 +18,6 @@ constexpr char kHoldOption[] = "job-hold-until";
 constexpr char kHoldIndefinitely[] = "indefinite";
 
 } // namespace
-
-QImage ToPrintImage(const FittedPicture& picture) {
-    QImage image = imaging::ToQImage(picture.pixels);
-    if (image.isNull() || !picture.pixels.AlphaIsValid()) {
-        return image;
-    }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int alpha = picture.pixels.AlphaGet(x, height - 1 - y);
-            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), alpha);
-        }
-    }
-    return image;
-}
 
 CupsPrintTarget::CupsPrintTarget(std::string printerName, std::unique_ptr<QPrinter> printer,
                                  const DeviceGeometry& geometry)
@@ -70,7 +51,6 @@ bool CupsPrintTarget::StartDocument(const std::string& name) {
     // Cells are measured from the printable area's corner; our painter's
     // origin is the paper's corner.
     m_painter.translate(m_geometry.physicalOffsetX, m_geometry.physicalOffsetY);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_firstPage = true;
     return true;
 }
@@ -90,16 +70,7 @@ bool CupsPrintTarget::StartPage() {
 }
 
 void CupsPrintTarget::DrawPicture(const PrintRect& cell, const FittedPicture& picture) {
-    const QImage image = ToPrintImage(picture);
-    if (image.isNull() || picture.width <= 0 || picture.height <= 0) {
-        return;
-    }
-    const double sx = static_cast<double>(cell.Width()) / picture.width;
-    const double sy = static_cast<double>(cell.Height()) / picture.height;
-    const ImageRect& p = picture.placed;
-    const QRectF target(cell.left + p.left * sx, cell.top + p.top * sy, (p.right - p.left) * sx,
-                        (p.bottom - p.top) * sy);
-    m_painter.drawImage(target, image);
+    DrawFittedPicture(m_painter, QRectF(cell.left, cell.top, cell.Width(), cell.Height()), picture);
 }
 
 bool CupsPrintTarget::EndPage() {

@@ -14,7 +14,6 @@
 #include <string>
 
 class QPrinter;
-class QImage;
 
 namespace print {
 
@@ -49,8 +48,5 @@ private:
     int m_jobId = -1;
     bool m_firstPage = true;
 };
-
-// The fitted picture's pixels as a QImage (with its alpha plane when it has one).
-QImage ToPrintImage(const FittedPicture& picture);
 
 } // namespace print

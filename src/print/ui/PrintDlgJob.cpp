@@ -26,10 +26,13 @@ std::string UnreadableMessage(const std::vector<std::string>& files) {
                            ? "This photo could not be opened and was left out of the print:\n"
                            : "These photos could not be opened and were left out of the print:\n";
     for (std::size_t i = 0; i < files.size() && i < kNamesListed; ++i) {
-        text += "\n" + QFileInfo(QString::fromStdString(files[i])).fileName().toStdString();
+        text += '\n';
+        text += QFileInfo(QString::fromStdString(files[i])).fileName().toStdString();
     }
     if (files.size() > kNamesListed) {
-        text += "\n… and " + std::to_string(files.size() - kNamesListed) + " more";
+        text += "\n… and ";
+        text += std::to_string(files.size() - kNamesListed);
+        text += " more";
     }
     return text;
 }

@@ -2,7 +2,7 @@
 
 #include "print/PrintPreviewCache.h"
 #include "print/Strings.h"
-#include "print/ui/CupsPrintTarget.h"
+#include "print/ui/FittedPictureDraw.h"
 
 #include "platform/ThreadChecks.h"
 
@@ -124,19 +124,8 @@ bool CPrintPreviewWnd::PaintCell(QPainter& painter, const QRect& cell, int k) {
     case CellState::Ready:
         break;
     }
-    const FittedPicture& picture = *view.picture;
-    QImage image = ToPrintImage(picture);
-    if (image.isNull() || picture.width <= 0 || picture.height <= 0) {
-        return true;
-    }
     // The picture was rendered at the cell's size in device pixels.
-    const double sx = static_cast<double>(cell.width()) / picture.width;
-    const double sy = static_cast<double>(cell.height()) / picture.height;
-    const ImageRect& p = picture.placed;
-    const QRectF target(cell.left() + p.left * sx, cell.top() + p.top * sy, (p.right - p.left) * sx,
-                        (p.bottom - p.top) * sy);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    DrawFittedPicture(painter, cell, *view.picture);
     return true;
 }
 
