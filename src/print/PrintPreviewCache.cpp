@@ -1,6 +1,7 @@
 #include "print/PrintPreviewCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace print {
 
@@ -29,6 +30,7 @@ void PrintPreviewCache::ResetSlots(int copies) {
     m_pagination.copies = std::max(copies, 1);
     m_slots.assign(static_cast<std::size_t>(m_pagination.SlotCount()), ThumbnailCacheStruct{});
     m_queue.clear();
+    m_cachedCount = 0;
     ++m_generation;
 }
 
@@ -44,6 +46,7 @@ void PrintPreviewCache::SetLayout(std::vector<CellSize> cells, bool cropToFit, b
         slot.failed = false;
     }
     m_queue.clear();
+    m_cachedCount = 0;
     ++m_generation;
 }
 
@@ -133,8 +136,7 @@ std::size_t PrintPreviewCache::PendingCount() const {
 }
 
 int PrintPreviewCache::RenderCount() const {
-    std::lock_guard lock(m_mutex);
-    return m_renderCount;
+    return m_renderCount.load();
 }
 
 bool PrintPreviewCache::TakeRequest(std::int64_t& slot, std::string& path, CellSize& size,
@@ -168,18 +170,38 @@ void PrintPreviewCache::StoreResult(std::int64_t slot, std::uint64_t generation,
     bool shown = false;
     {
         std::lock_guard lock(m_mutex);
-        ++m_renderCount;
         // A picture made for a layout that has since changed is dropped.
         if (generation != m_generation) {
             return;
         }
         ThumbnailCacheStruct& s = m_slots[static_cast<std::size_t>(slot)];
+        if (!s.preview && picture) {
+            ++m_cachedCount;
+        }
         s.preview = std::move(picture);
         s.failed = !s.preview;
         shown = s.page == m_currentPage;
+        if (m_cachedCount > kMaxCachedPictures) {
+            EvictFarPagesLocked();
+        }
     }
     if (shown && m_onPageReady) {
         m_onPageReady();
+    }
+}
+
+void PrintPreviewCache::EvictFarPagesLocked() {
+    m_cachedCount = 0;
+    for (ThumbnailCacheStruct& slot : m_slots) {
+        if (!slot.preview) {
+            continue;
+        }
+        if (std::abs(slot.page - m_currentPage) > kKeptPagesAround) {
+            slot.preview.reset();
+            slot.requested = false;
+            continue;
+        }
+        ++m_cachedCount;
     }
 }
 
@@ -190,13 +212,30 @@ void PrintPreviewCache::RenderLoop() {
     bool crop = true;
     bool rotate = true;
     std::uint64_t generation = 0;
+    // Copies of one photo follow each other; in cells of one size they
+    // share one rendered picture.
+    std::string lastPath;
+    CellSize lastSize;
+    std::uint64_t lastGeneration = 0;
+    std::shared_ptr<const FittedPicture> last;
+    bool haveLast = false;
     while (TakeRequest(slot, path, size, crop, rotate, generation)) {
-        auto picture = std::make_shared<FittedPicture>();
-        std::string error;
-        if (!LoadAndFit(path, size.width, size.height, crop, rotate, *picture, error)) {
-            picture.reset();
+        const bool same = haveLast && path == lastPath && size.width == lastSize.width &&
+                          size.height == lastSize.height && generation == lastGeneration;
+        if (!same) {
+            auto picture = std::make_shared<FittedPicture>();
+            std::string error;
+            if (!LoadAndFit(path, size.width, size.height, crop, rotate, *picture, error)) {
+                picture.reset();
+            }
+            ++m_renderCount;
+            last = std::move(picture);
+            lastPath = path;
+            lastSize = size;
+            lastGeneration = generation;
+            haveLast = true;
         }
-        StoreResult(slot, generation, std::move(picture));
+        StoreResult(slot, generation, last);
     }
 }
 

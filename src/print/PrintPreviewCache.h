@@ -16,6 +16,7 @@
 #include "print/Pagination.h"
 #include "print/PictureFit.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,11 @@ struct CellView {
 
 class PrintPreviewCache {
 public:
+    // Rendered pictures are kept for page flipping; past this many, those of
+    // pages more than kKeptPagesAround from the shown one are let go.
+    static constexpr int kMaxCachedPictures = 256;
+    static constexpr int kKeptPagesAround = 2;
+
     explicit PrintPreviewCache(std::function<void()> onPageReady);
     ~PrintPreviewCache();
     PrintPreviewCache(const PrintPreviewCache&) = delete;
@@ -91,6 +97,7 @@ private:
                      bool& rotate, std::uint64_t& generation);
     void StoreResult(std::int64_t slot, std::uint64_t generation,
                      std::shared_ptr<const FittedPicture> picture);
+    void EvictFarPagesLocked();
 
     std::function<void()> m_onPageReady;
     std::vector<std::string> m_files; // written only while the renderer is stopped
@@ -108,7 +115,8 @@ private:
     bool m_stop = false;
     bool m_running = false;
     bool m_working = false;
-    int m_renderCount = 0;
+    int m_cachedCount = 0; // slots holding a picture
+    std::atomic<int> m_renderCount{0};
     std::thread m_renderer;
 };
 

@@ -100,3 +100,29 @@ TEST_F(PrintPreviewCacheTest, StopLeavesUnfinishedCellsToBeAskedForAgain) {
     EXPECT_EQ(m_cache.Request(1, 1).state, CellState::Ready);
     EXPECT_EQ(m_cache.PendingCount(), 0u);
 }
+
+TEST_F(PrintPreviewCacheTest, CopiesShareOneRenderingAndFarPagesAreLetGo) {
+    m_cache.SetFiles({Path("wide.png"), Path("tall.jpg")}, 150);
+    m_cache.SetLayout({{40, 60}, {40, 60}, {40, 60}}, true, true);
+    for (int cell = 0; cell < 3; ++cell) {
+        m_cache.Request(1, cell);
+    }
+    m_cache.WaitUntilIdle();
+    EXPECT_EQ(m_cache.RenderCount(), 1) << "three copies of one photo, decoded once";
+    const auto first = m_cache.Request(1, 0).picture;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(m_cache.Request(1, 2).picture, first);
+
+    // Flip through every page; the pictures of pages long left are let go.
+    const int pages = m_cache.GetPagination().PageCount();
+    for (int page = 2; page <= pages; ++page) {
+        m_cache.SetCurrentPage(page);
+        for (int cell = 0; cell < 3; ++cell) {
+            m_cache.Request(page, cell);
+        }
+        m_cache.WaitUntilIdle();
+    }
+    EXPECT_EQ(m_cache.Request(pages, 0).state, CellState::Ready);
+    m_cache.SetCurrentPage(1);
+    EXPECT_EQ(m_cache.Request(1, 0).state, CellState::Pending) << "rendered again when shown";
+}
