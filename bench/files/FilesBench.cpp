@@ -5,6 +5,7 @@
 // user's photos would be on; each run makes and removes its own folder.
 
 #include "files/browse/BrowseManager.h"
+#include "files/objects/CatalogListing.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "platform/Messages.h"
 
@@ -139,9 +140,8 @@ void BM_QuickSearchHittingHalf(benchmark::State& state) {
     for (auto _ : state) {
         CCatalog catalog(c.catalog);
         catalog.OpenMain();
-        catalog.SetRegistry(&registry);
         CFileObjectRefTable table;
-        catalog.QuickSearch("harbour", table);
+        CCatalogListing(catalog, registry).QuickSearch("harbour", table);
         std::sort(table.begin(), table.end(), FileObjectLess);
         found = static_cast<size_t>(table.GetCount());
     }

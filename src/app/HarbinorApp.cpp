@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/WholeFile.h"
 #include "ui/PlainMainWindow.h"
 #include "widgets/QtPlatform.h"
 #include "widgets/ThemeColors.h"
@@ -81,8 +82,8 @@ void CHarbinorApp::SettlePaths() {
 void CHarbinorApp::OpenAndUpgradeCatalog() {
     // The installation's template stands in for a catalogue the user does not have yet.
     if (!platform::PathExists(m_catalogPath)) {
-        platform::CopyFileNoReplace(platform::JoinPath(m_programDirectory, "db.db3"),
-                                    m_catalogPath);
+        platform::CopyFileAtomically(platform::JoinPath(m_programDirectory, "db.db3"),
+                                     m_catalogPath, platform::Existing::Keep);
     }
     CCatalog catalog(m_catalogPath);
     if (catalog.OpenMain()) {

@@ -20,6 +20,18 @@ std::string GetCatalogPath() {
     return g_catalogPath;
 }
 
+bool CheckCatalogueFile(const std::string& path, std::string& error) {
+    try {
+        CppSQLite3DB db;
+        db.Open(path);
+        CppSQLite3Query check = db.Query("SELECT COUNT(*) FROM assets, albums WHERE 0");
+        return true;
+    } catch (const CppSQLite3Exception& e) {
+        error = e.ErrorMessage();
+        return false;
+    }
+}
+
 } // namespace catalogue
 
 CCatalog::CCatalog() : CCatalog(catalogue::GetCatalogPath()) {}
@@ -53,6 +65,15 @@ CCatalog::~CCatalog() {
 bool CCatalog::OpenMain() {
     try {
         m_mainDb.Open(m_path);
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+bool CCatalog::RelaxCommitFlushes() {
+    try {
+        m_mainDb.Execute("PRAGMA synchronous=NORMAL;");
         return true;
     } catch (const CppSQLite3Exception&) {
         return false;

@@ -17,16 +17,16 @@
 #include <unordered_map>
 #include <vector>
 
-class CFileObjectRegistry;
-class CFileObjectPtr;
-template <class T, class ARG> class Table;
-
 namespace catalogue {
 
 // The path every catalogue object opens unless told otherwise; start-up
 // sets it once before any other thread exists.
 void SetCatalogPath(const std::string& path);
 std::string GetCatalogPath();
+
+// True when the file opens and has the catalogue's tables; otherwise false
+// with the database's error text.
+bool CheckCatalogueFile(const std::string& path, std::string& error);
 
 } // namespace catalogue
 
@@ -39,6 +39,11 @@ public:
     ~CCatalog();
 
     bool OpenMain();
+    // From now on a commit on the main connection does not wait for the disk:
+    // the WAL journal keeps the catalogue sound if the process dies, and only
+    // a power cut could lose the last writes. For long runs of writes such as
+    // indexing. False on error (commits then keep flushing).
+    bool RelaxCommitFlushes();
 
     // Brings a catalogue at schema version 0 or 1 to version 2. True when the
     // version row was written. A failing step is shown in a message box.
@@ -71,8 +76,8 @@ public:
     bool ReadImages(const std::vector<AssetRecord*>& objects);
     void WriteKeywordLinks(AssetRecord* object);
     // Removes the asset, its album and keyword links and its image row; the
-    // folder and the keywords stay.
-    void DeleteAsset(AssetRecord* object);
+    // folder and the keywords stay. False when a statement failed.
+    bool DeleteAsset(AssetRecord* object);
 
     // Empty when unknown or on error.
     std::string LookupFolderPath(std::int32_t folderId);
@@ -138,15 +143,8 @@ public:
         return m_searchResults;
     }
 
-    // ---- Listings into file objects ----
-    // These need the registry pointer and live with the file objects, in the
-    // files library (CatalogListing.cpp there); a member whose file is gone
-    // from disk leaves the catalogue and is not listed.
-
-    void QuickSearch(const std::string& text, Table<CFileObjectPtr, CFileObjectPtr>& table);
-    void RunIdQuery(const std::string& statement, Table<CFileObjectPtr, CFileObjectPtr>& table);
-    void ListSearchResults(Table<CFileObjectPtr, CFileObjectPtr>& table);
-    void ListAlbumAssets(std::int32_t albumId, Table<CFileObjectPtr, CFileObjectPtr>& table);
+    // The listings of these results and of albums into file objects are
+    // CCatalogListing's, in the files library.
 
     // ---- Read-only look-ups (CatalogQueries.cpp) ----
 
@@ -165,9 +163,6 @@ public:
     CppSQLite3DB& MainDb() { return m_mainDb; }
     CppSQLite3DB& SearchDb() { return m_searchDb; }
 
-    void SetRegistry(CFileObjectRegistry* registry) { m_registry = registry; }
-    CFileObjectRegistry* Registry() const { return m_registry; }
-
 private:
     void UpdateImageRow(const AssetRecord& object);
     void UpdateAssetRow(const AssetRecord& object);
@@ -175,16 +170,10 @@ private:
     void MarkSavedImage(const AssetRecord& object);
     void DeleteAssetRows(std::int32_t assetId);
     void AddSearchResults(const std::string& statement);
-    struct ListedAsset;
-    // Turns asset rows into listed objects; the ones whose files are gone
-    // leave the catalogue instead.
-    void ListAssets(const std::vector<ListedAsset>& rows,
-                    Table<CFileObjectPtr, CFileObjectPtr>& table);
 
     std::string m_path;
     CppSQLite3DB m_searchDb;
     std::unordered_map<std::uint32_t, std::uint32_t> m_searchResults;
     std::vector<std::string> m_searchPrefixes;
     CppSQLite3DB m_mainDb;
-    CFileObjectRegistry* m_registry = nullptr;
 };

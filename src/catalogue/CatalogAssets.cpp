@@ -361,13 +361,15 @@ void CCatalog::DeleteAssetRows(std::int32_t assetId) {
     m_mainDb.Execute(FormatSql("DELETE from image where assetid=%u", id));
 }
 
-void CCatalog::DeleteAsset(AssetRecord* object) {
+bool CCatalog::DeleteAsset(AssetRecord* object) {
     if (!HasAsset(object)) {
-        return;
+        return false;
     }
     try {
         DeleteAssetRows(object->assetId);
+        return true;
     } catch (const CppSQLite3Exception&) {
+        return false;
     }
 }
 

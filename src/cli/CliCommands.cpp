@@ -3,6 +3,7 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
+#include "files/objects/CatalogListing.h"
 #include "files/objects/FileObjectRegistry.h"
 
 #include <algorithm>
@@ -135,9 +136,8 @@ int RunSearch(const std::vector<std::string>& args) {
         return status;
     }
     CFileObjectRegistry registry(where.catalogPath);
-    catalog->SetRegistry(&registry);
     CFileObjectTable hits;
-    catalog->QuickSearch(query, hits);
+    CCatalogListing(*catalog, registry).QuickSearch(query, hits);
     std::sort(hits.begin(), hits.end(), [](const CFileObjectPtr& a, const CFileObjectPtr& b) {
         return a->GetFullPath() < b->GetFullPath();
     });

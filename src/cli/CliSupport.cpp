@@ -4,6 +4,7 @@
 #include "files/thumbnails/CachePaths.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <climits>
 #include <cstdlib>
@@ -87,7 +88,8 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
     if (!platform::PathExists(where.catalogPath)) {
         const std::string templatePath =
             platform::JoinPath(platform::ResourceDirectory(), "db.db3");
-        if (!platform::CopyFileNoReplace(templatePath, where.catalogPath) &&
+        if (!platform::CopyFileAtomically(templatePath, where.catalogPath,
+                                          platform::Existing::Keep) &&
             !platform::PathExists(where.catalogPath)) {
             error = "there is no catalogue at " + where.catalogPath +
                     " and no template to make one from (" + templatePath + ")";
@@ -101,12 +103,9 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
             catalog.UpgradeSchema();
         }
     }
-    try {
-        CppSQLite3DB db;
-        db.Open(where.catalogPath);
-        CppSQLite3Query check = db.Query("SELECT COUNT(*) FROM assets, albums WHERE 0");
-    } catch (const CppSQLite3Exception& e) {
-        error = "cannot open the catalogue " + where.catalogPath + ": " + e.ErrorMessage();
+    std::string reason;
+    if (!catalogue::CheckCatalogueFile(where.catalogPath, reason)) {
+        error = "cannot open the catalogue " + where.catalogPath + ": " + reason;
         return false;
     }
     return true;

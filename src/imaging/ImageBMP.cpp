@@ -1,6 +1,7 @@
 #include "imaging/ImageBMP.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 #include "imaging/ImageJPG.h"
 #include "imaging/ImagePNG.h"
 
@@ -61,10 +62,7 @@ struct Channel {
     }
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 bool ReadInfoHeader(ByteReader& r, BmpHeader& h) {
     const std::size_t start = r.Position();

@@ -1,15 +1,17 @@
 #pragma once
 
 // The table of codecs the image object dispatches to, in the order that
-// detection from content tries them. A format is added by writing its
-// CxImageXXX class and listing it here; types without an entry fail to load
-// and save with a clear error. Read-only after start-up; any thread.
+// detection from content tries them, and what every codec shares. A format
+// is added by writing its CxImageXXX class and listing it here; types
+// without an entry fail to load and save with a clear error. Read-only after
+// start-up; any thread.
 
 #include "imaging/Image.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -27,5 +29,12 @@ struct CodecEntry {
 // that exist).
 std::span<const CodecEntry> DetectionOrder();
 const CodecEntry* FindCodec(int type);
+
+// A codec's failure: sets the image's error text and returns false, so that
+// a decoder reads `return Fail(image, "PCX: truncated");`.
+inline bool Fail(CxImage& image, std::string text) {
+    image.SetLastError(std::move(text));
+    return false;
+}
 
 } // namespace imaging

@@ -18,15 +18,12 @@
 #include "imaging/ImageTIF.h"
 #include "imaging/ImageWBMP.h"
 #include "imaging/ImageWMF.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace imaging {
 
@@ -73,59 +70,39 @@ const CodecEntry* FindCodec(int type) {
 
 namespace {
 
-// Files larger than this are not pictures we can hold anyway.
-constexpr long long kMaxFileBytes = 1LL << 30;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        error = "Decode: cannot open " + path + ": " + std::strerror(errno);
+bool ReadPictureFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+    const platform::FileResult read =
+        platform::ReadWholeFile(path, imaging::kMaxPictureFileBytes, out);
+    switch (read.status) {
+    case platform::FileStatus::Ok:
+        return true;
+    case platform::FileStatus::CannotOpen:
+        error = "Decode: cannot open " + path + ": " + std::strerror(read.errorNumber);
         return false;
-    }
-    // Directories, pipes and devices are not picture files (and a pipe
-    // would block).
-    struct stat info {};
-    if (::fstat(::fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+    case platform::FileStatus::NotAFile:
         error = "Decode: not a file: " + path;
         return false;
-    }
-    const long long size = info.st_size;
-    if (size > kMaxFileBytes) {
+    case platform::FileStatus::TooLarge:
         error = "Decode: file too large";
         return false;
-    }
-    out.resize(static_cast<std::size_t>(size));
-    if (size > 0 && std::fread(out.data(), 1, out.size(), f.get()) != out.size()) {
+    default:
         error = "Decode: cannot read " + path;
         return false;
     }
-    return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                    std::string& error) {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    FilePtr f(std::fopen(temp.c_str(), "wb"));
-    if (!f) {
-        error = "Encode: cannot create " + path + ": " + std::strerror(errno);
-        return false;
+// A saved picture is on disk before it replaces the old file.
+bool WritePictureFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                      std::string& error) {
+    const platform::FileResult written =
+        platform::WriteFileAtomically(path, bytes, platform::Durability::Synced);
+    if (written) {
+        return true;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
-                         std::fflush(f.get()) == 0 && ::fsync(::fileno(f.get())) == 0;
-    const int writeErrno = errno;
-    f.reset();
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int code = written ? errno : writeErrno;
-        std::remove(temp.c_str());
-        error = "Encode: cannot write " + path + ": " + std::strerror(code);
-        return false;
-    }
-    return true;
+    const char* step =
+        written.status == platform::FileStatus::CannotCreate ? "cannot create " : "cannot write ";
+    error = "Encode: " + (step + path) + ": " + std::strerror(written.errorNumber);
+    return false;
 }
 
 } // namespace
@@ -174,7 +151,7 @@ bool CxImage::Decode(std::span<const std::uint8_t> data, int type) {
 
 bool CxImage::LoadFile(const std::string& path, int type) {
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(path, data, m_lastError)) {
+    if (!ReadPictureFile(path, data, m_lastError)) {
         return false;
     }
     return Decode(data, type);
@@ -198,7 +175,7 @@ bool CxImage::SaveFile(const std::string& path, int type) {
     if (!Encode(bytes, type)) {
         return false;
     }
-    return WriteWholeFile(path, bytes, m_lastError);
+    return WritePictureFile(path, bytes, m_lastError);
 }
 
 bool CxImage::DecodeReduced(std::span<const std::uint8_t> data, std::uint32_t minWidth,
@@ -247,7 +224,7 @@ bool CxImage::DecodeReduced(std::span<const std::uint8_t> data, std::uint32_t mi
 bool CxImage::LoadFileReduced(const std::string& path, std::uint32_t minWidth,
                               std::uint32_t minHeight, int type) {
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(path, data, m_lastError)) {
+    if (!ReadPictureFile(path, data, m_lastError)) {
         return false;
     }
     return DecodeReduced(data, minWidth, minHeight, type);

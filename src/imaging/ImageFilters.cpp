@@ -158,8 +158,13 @@ std::vector<float> CxImage::GaussianKernel(float radius) {
 }
 
 bool CxImage::GaussianBlur(float radius) {
-    if (!IsValid()) {
+    // Every failure leaves a text: ours, or the one of the widening step.
+    auto fail = [this](const std::string& text) {
+        m_lastError = text;
         return false;
+    };
+    if (!IsValid()) {
+        return fail("CxImage::GaussianBlur : no picture");
     }
     const std::vector<float> kernel = GaussianKernel(radius);
     std::vector<float> products(256 * kernel.size());
@@ -170,8 +175,7 @@ bool CxImage::GaussianBlur(float radius) {
     }
     WorkCopy work;
     if (!work.Prepare(*this)) {
-        m_lastError = work.image.GetLastError();
-        return false;
+        return fail(work.image.GetLastError());
     }
     CxImage& src = work.image;
     CxImage rows(src);
@@ -180,7 +184,7 @@ bool CxImage::GaussianBlur(float radius) {
     SetProgress(0);
     for (std::uint32_t y = 0; y < src.Height(); ++y) {
         if (Escaped()) {
-            return false;
+            return fail("CxImage::GaussianBlur : stopped");
         }
         BlurRow(src.GetBits(y), rows.GetBits(y), src.Width(), channels, kernel, products, sums);
         SetProgress(static_cast<int>(50 * std::uint64_t{y + 1} / src.Height()));
@@ -188,7 +192,7 @@ bool CxImage::GaussianBlur(float radius) {
     CxImage result(rows);
     BlurColumns(rows, result, kernel, products, *this);
     if (Escaped()) {
-        return false;
+        return fail("CxImage::GaussianBlur : stopped");
     }
     if (src.SelectionIsValid()) {
         for (std::uint32_t y = 0; y < src.Height(); ++y) {
@@ -203,7 +207,7 @@ bool CxImage::GaussianBlur(float radius) {
     }
     work.image = std::move(result);
     if (!work.Finish()) {
-        return false;
+        return fail(work.image.GetLastError());
     }
     TakePixels(std::move(work.image));
     SetProgress(100);

@@ -3,7 +3,13 @@
 // The format type numbers that LoadFile and SaveFile take and that an image
 // remembers it was loaded as. 0 asks for detection from the file's content.
 
+#include <cstdint>
+
 namespace imaging {
+
+// Files larger than this are not pictures we can hold anyway: they are not
+// read for decoding, thumbnails or metadata.
+constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{1} << 30;
 
 constexpr int kFormatUnknown = 0;
 constexpr int kFormatBmp = 1;

@@ -1,6 +1,7 @@
 #include "imaging/ImageGIF.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <algorithm>
 #include <array>
@@ -27,10 +28,7 @@ struct Frame {
     std::vector<RgbQuad> colors;
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 std::vector<RgbQuad> ReadColorTable(ByteReader& r, int sizeBits) {
     std::vector<RgbQuad> colors(std::size_t{2} << sizeBits);

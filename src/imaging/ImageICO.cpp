@@ -2,6 +2,7 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/ImageBMP.h"
+#include "imaging/ImageCodecs.h"
 #include "imaging/ImagePNG.h"
 
 #include <algorithm>
@@ -24,10 +25,7 @@ struct IconEntry {
     std::uint32_t offset = 0;
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,7 @@
 #include "imaging/ImageJAS.h"
 
+#include "imaging/ImageCodecs.h"
+
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -14,10 +16,7 @@ constexpr std::array<std::uint8_t, 12> kJp2Signature = {0,   0,   0,    0x0c, 'j
                                                         ' ', ' ', 0x0d, 0x0a, 0x87, 0x0a};
 constexpr std::array<std::uint8_t, 4> kJ2kSignature = {0xff, 0x4f, 0xff, 0x51};
 
-bool Fail(CxImage& image, const std::string& text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // The memory the stream callbacks read from.
 struct Source {

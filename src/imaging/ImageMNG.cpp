@@ -1,5 +1,7 @@
 #include "imaging/ImageMNG.h"
 
+#include "imaging/ImageCodecs.h"
+
 #include <libmng.h>
 
 #include <algorithm>
@@ -100,10 +102,7 @@ mng_bool MNG_DECL OnError(mng_handle h, mng_int32, mng_int8, mng_chunkid, mng_ui
     return MNG_FALSE;
 }
 
-bool Fail(CxImage& image, const std::string& text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 struct HandleCloser {
     mng_handle handle;

@@ -1,6 +1,7 @@
 #include "imaging/ImagePCX.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <array>
 #include <vector>
@@ -25,10 +26,7 @@ struct PcxHeader {
     std::uint16_t bytesPerLine = 0;
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 bool ReadHeader(ByteReader& r, PcxHeader& h, const char*& error) {
     const std::uint8_t manufacturer = r.U8();

@@ -1,6 +1,7 @@
 #include "imaging/ImagePGX.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <cctype>
 
@@ -8,10 +9,7 @@ namespace {
 
 using imaging::ByteReader;
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // The header line: "PG", the byte order ("ML" big-endian, "LM"
 // little-endian), an optional sign ('+' unsigned, '-' signed), the bit

@@ -1,6 +1,7 @@
 #include "imaging/ImagePNM.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +10,7 @@ namespace {
 
 using imaging::ByteReader;
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 bool IsSpace(std::uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

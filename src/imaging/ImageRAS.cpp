@@ -1,6 +1,7 @@
 #include "imaging/ImageRAS.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,10 +19,7 @@ constexpr std::uint32_t kMapNone = 0;
 constexpr std::uint32_t kMapRgb = 1;
 constexpr std::uint8_t kEscape = 0x80;
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // The byte-encoded (RLE) stream: 0x80 0 is one 0x80, 0x80 n v is n + 1
 // copies of v, any other byte stands for itself.

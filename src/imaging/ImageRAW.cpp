@@ -1,5 +1,6 @@
 #include "imaging/ImageRAW.h"
 
+#include "imaging/ImageCodecs.h"
 #include "imaging/ImageJPG.h"
 
 #include <libraw/libraw.h>
@@ -12,10 +13,7 @@
 
 namespace {
 
-bool Fail(CxImage& image, const std::string& text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // Data errors are counted by the decoder; nothing is printed.
 void QuietDataError(void*, const char*, const int) {}

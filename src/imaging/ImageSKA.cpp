@@ -1,6 +1,7 @@
 #include "imaging/ImageSKA.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <array>
 #include <cstring>
@@ -24,10 +25,7 @@ using imaging::ByteReader;
 
 constexpr std::array<std::uint8_t, 4> kSignature = {'S', 'K', 'A', 0x1a};
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 } // namespace
 

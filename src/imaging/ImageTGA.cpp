@@ -1,6 +1,7 @@
 #include "imaging/ImageTGA.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,10 +35,7 @@ struct TgaHeader {
     std::uint32_t PixelBytes() const { return (bpp + 7u) / 8u; }
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // A 15/16-bit pixel: five bits per channel, blue lowest; the top bit is
 // the attribute (alpha) bit.

@@ -1,6 +1,7 @@
 #include "imaging/ImageWBMP.h"
 
 #include "imaging/ByteReader.h"
+#include "imaging/ImageCodecs.h"
 
 #include <algorithm>
 
@@ -8,10 +9,7 @@ namespace {
 
 using imaging::ByteReader;
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // A multi-byte integer: seven bits per byte, most significant first, the
 // top bit set on every byte but the last. Fails past 32 bits.

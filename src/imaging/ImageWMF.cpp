@@ -2,6 +2,7 @@
 
 #include "imaging/ByteReader.h"
 #include "imaging/ImageBMP.h"
+#include "imaging/ImageCodecs.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -1307,10 +1308,7 @@ private:
     }
 };
 
-bool Fail(CxImage& image, const std::string& text) {
-    image.SetLastError(text);
-    return false;
-}
+using imaging::Fail;
 
 // The output size for a picture `w` × `h` pixels at 96 dots per inch,
 // scaled down to fit kMaxSide.

@@ -1,9 +1,8 @@
 #include "imaging/PictureExtensions.h"
 
 #include "imaging/ImageFormats.h"
+#include "platform/TextCase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace imaging {
@@ -80,10 +79,7 @@ std::string ExtensionOf(std::string_view name) {
         return {};
     }
     name.remove_prefix(dot + 1);
-    std::string ext(name);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    return platform::LowerCase(std::string(name));
 }
 
 } // namespace

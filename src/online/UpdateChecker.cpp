@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/TextCase.h"
 
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -34,20 +35,9 @@ constexpr long kDescriptionTimeoutSeconds = 30;
 // A download that moves less than a byte a second for a minute has stalled.
 constexpr long kStallSeconds = 60;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsWebAddress(std::string_view location) {
-    return StartsWithNoCase(location, "http://") || StartsWithNoCase(location, "https://");
+    return platform::StartsWithIgnoringCase(location, "http://") ||
+           platform::StartsWithIgnoringCase(location, "https://");
 }
 
 // The extension of the location's last path segment (".deb"), or "" when it
@@ -97,13 +87,6 @@ std::string Trimmed(const std::string& text) {
         return {};
     }
     return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 std::string Sha256Hex(const std::string& bytes) {
@@ -310,7 +293,7 @@ bool CUpdateChecker::ReadDescription(const std::string& text) {
     doc.FindElement("update");
     if (doc.FindChildElement("sha256")) {
         m_hasSha256 = true;
-        m_sha256 = LowerCase(Trimmed(doc.GetChildElementText()));
+        m_sha256 = platform::LowerCase(Trimmed(doc.GetChildElementText()));
     }
     // An installer that is not on the web is never fetched, so not offered.
     return IsWebAddress(m_location);

@@ -160,17 +160,6 @@ bool MoveFileOrFolder(const std::string& from, const std::string& to, bool repla
     return CopyThenRemove(from, to, replace);
 }
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".orvanta-copy-" + std::to_string(::getpid());
-    std::error_code error;
-    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, error);
-    if (error || std::rename(temp.c_str(), to.c_str()) != 0) {
-        fs::remove(temp, error);
-        return false;
-    }
-    return true;
-}
-
 std::string HomeTrashDirectory() {
     return JoinPath(DataHome(), "Trash");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Moving, copying and trashing files and folders. Any thread.
+// Moving and trashing files and folders (a file is copied with
+// CopyFileAtomically, platform/WholeFile.h). Any thread.
 
 #include <string>
 
@@ -11,10 +12,6 @@ namespace platform {
 // and leaves the source as it was. Without `replace` an existing target
 // makes the move fail.
 bool MoveFileOrFolder(const std::string& from, const std::string& to, bool replace);
-
-// Copies a file, replacing an existing target only once the copy is
-// complete (written beside it and renamed into place).
-bool CopyFileReplacing(const std::string& from, const std::string& to);
 
 // Moves a file or folder to the desktop's trash: the home trash when it is
 // on the same file system, else the volume's own trash folder. False (and

@@ -170,30 +170,6 @@ bool SetWorkingDirectory(const std::string& path) {
     return ::chdir(path.c_str()) == 0;
 }
 
-bool CopyFileNoReplace(const std::string& from, const std::string& to) {
-    if (PathExists(to)) {
-        return false;
-    }
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    const std::string temp = to + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    // link() refuses an existing target, so a file that appeared meanwhile is kept.
-    bool ok = ::link(temp.c_str(), to.c_str()) == 0;
-    std::remove(temp.c_str());
-    return ok;
-}
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) {
         return name;

@@ -53,11 +53,6 @@ bool CreateDirectories(const std::string& path);
 
 bool SetWorkingDirectory(const std::string& path);
 
-// Copies a file to a new name, never replacing an existing one. The copy is
-// written beside the target under a temporary name and renamed into place, so
-// a failed copy leaves no half-written target.
-bool CopyFileNoReplace(const std::string& from, const std::string& to);
-
 // Joins a directory and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& dir, const std::string& name);
 

@@ -1,27 +1,21 @@
 #include "platform/Settings.h"
 
 #include "platform/Paths.h"
+#include "platform/TextCase.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Values are kept on one line: backslash, line breaks and tabs are escaped.
 std::string EscapeValue(std::string_view value) {
@@ -138,11 +132,11 @@ std::optional<std::string> SettingsStore::Lookup(std::string_view section,
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
     for (const Section& s : m_sections) {
-        if (!EqualsNoCase(s.name, section)) {
+        if (!EqualsIgnoringCase(s.name, section)) {
             continue;
         }
         for (const Entry& e : s.entries) {
-            if (EqualsNoCase(e.name, name)) {
+            if (EqualsIgnoringCase(e.name, name)) {
                 return e.value;
             }
         }
@@ -155,7 +149,7 @@ bool SettingsStore::Store(std::string_view section, std::string_view name,
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
     auto sit = std::find_if(m_sections.begin(), m_sections.end(),
-                            [&](const Section& s) { return EqualsNoCase(s.name, section); });
+                            [&](const Section& s) { return EqualsIgnoringCase(s.name, section); });
     if (sit == m_sections.end()) {
         if (!value) {
             return true;
@@ -164,7 +158,7 @@ bool SettingsStore::Store(std::string_view section, std::string_view name,
         sit = std::prev(m_sections.end());
     }
     auto eit = std::find_if(sit->entries.begin(), sit->entries.end(),
-                            [&](const Entry& e) { return EqualsNoCase(e.name, name); });
+                            [&](const Entry& e) { return EqualsIgnoringCase(e.name, name); });
     if (!value) {
         if (eit != sit->entries.end()) {
             sit->entries.erase(eit);
@@ -182,29 +176,22 @@ bool SettingsStore::Save() const {
     if (slash != std::string::npos && slash > 0) {
         CreateDirectories(m_path.substr(0, slash));
     }
-    const std::string temp = m_path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        for (const Section& s : m_sections) {
-            if (s.entries.empty()) {
-                continue;
-            }
-            if (!s.name.empty()) {
-                out << '[' << s.name << "]\n";
-            }
-            for (const Entry& e : s.entries) {
-                out << e.name << '=' << EscapeValue(e.value) << '\n';
-            }
-            out << '\n';
+    std::ostringstream out;
+    for (const Section& s : m_sections) {
+        if (s.entries.empty()) {
+            continue;
         }
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
+        if (!s.name.empty()) {
+            out << '[' << s.name << "]\n";
         }
+        for (const Entry& e : s.entries) {
+            out << e.name << '=' << EscapeValue(e.value) << '\n';
+        }
+        out << '\n';
     }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    const std::string text = out.str();
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (!WriteFileAtomically(m_path, bytes, Durability::Unsynced)) {
         return false;
     }
     m_stamp = FileStamp(m_path);

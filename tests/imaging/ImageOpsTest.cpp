@@ -160,6 +160,16 @@ TEST(GaussianBlur, PalettePicturesKeepTheirDepthAndPalette) {
     EXPECT_EQ(grey.GetPixelIndex(0, 0), 77);
 }
 
+TEST(GaussianBlur, EveryFailureSaysWhy) {
+    CxImage empty;
+    EXPECT_FALSE(empty.GaussianBlur(2));
+    EXPECT_EQ(empty.GetLastError(), "CxImage::GaussianBlur : no picture");
+    CxImage stopped = Pattern(8, 8, 4);
+    stopped.SetEscape(true);
+    EXPECT_FALSE(stopped.GaussianBlur(2));
+    EXPECT_EQ(stopped.GetLastError(), "CxImage::GaussianBlur : stopped");
+}
+
 TEST(Convolve, SharpeningUniformGreyChangesNothingAtEdgesAndCorners) {
     for (std::uint8_t v : {0, 1, 128, 200, 255}) {
         SCOPED_TRACE(int{v});

@@ -70,16 +70,3 @@ TEST(FileOps, MovesRefuseToReplaceUnlessAskedAndCrossFileSystems) {
     EXPECT_FALSE(platform::PathExists(home.Root() + "/trip"));
     fs::remove_all(other);
 }
-
-TEST(FileOps, ACopyReplacesOnlyWhenComplete) {
-    testsupport::ScopedTestHome home;
-    const std::string a = home.Root() + "/a.jpg", b = home.Root() + "/b.jpg";
-    testsupport::WriteFile(a, "new");
-    testsupport::WriteFile(b, "old");
-    EXPECT_TRUE(platform::CopyFileReplacing(a, b));
-    EXPECT_EQ(testsupport::ReadFile(b), "new");
-    EXPECT_FALSE(platform::CopyFileReplacing(home.Root() + "/missing", b));
-    EXPECT_EQ(testsupport::ReadFile(b), "new") << "a failed copy leaves the target";
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root()), fs::directory_iterator()), 4)
-        << "no temporary file is left (a, b, home, tmp)";
-}

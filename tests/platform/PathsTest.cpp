@@ -48,19 +48,10 @@ TEST(Paths, ResourcesAreBesideTheExecutableOrUnderShareOfTheInstallation) {
         << "the build tree keeps them beside the executables";
 }
 
-TEST(Paths, CreateDirectoryIsOneLevelAndCopyNeverReplaces) {
+TEST(Paths, CreateDirectoryIsOneLevel) {
     testsupport::ScopedTestHome home;
     const std::string deep = home.Root() + "/a/b";
     EXPECT_FALSE(platform::CreateDirectory(deep));
     EXPECT_TRUE(platform::CreateDirectories(deep));
     EXPECT_TRUE(platform::CreateDirectory(deep)) << "an existing directory is fine";
-
-    testsupport::WriteFile(deep + "/one", "first");
-    testsupport::WriteFile(deep + "/two", "second");
-    EXPECT_FALSE(platform::CopyFileNoReplace(deep + "/one", deep + "/two"));
-    EXPECT_EQ(testsupport::ReadFile(deep + "/two"), "second");
-    EXPECT_TRUE(platform::CopyFileNoReplace(deep + "/one", deep + "/three"));
-    EXPECT_EQ(testsupport::ReadFile(deep + "/three"), "first");
-    EXPECT_FALSE(platform::CopyFileNoReplace(deep + "/missing", deep + "/four"));
-    EXPECT_FALSE(platform::PathExists(deep + "/four"));
 }

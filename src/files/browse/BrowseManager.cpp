@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 
@@ -16,13 +17,6 @@ std::string WithoutTrailingSlash(std::string path) {
         path.pop_back();
     }
     return path;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -148,10 +142,10 @@ int CBrowseManager::BrowseDriveList() {
 }
 
 int CBrowseManager::BrowseFolder(const std::string& path, bool addToHistory) {
-    if (EqualsIgnoringCase(path, m_driveListName)) {
+    if (platform::EqualsIgnoringCase(path, m_driveListName)) {
         return BrowseDriveList();
     }
-    std::string folder = EqualsIgnoringCase(path, m_desktopName) ? m_desktopPath : path;
+    std::string folder = platform::EqualsIgnoringCase(path, m_desktopName) ? m_desktopPath : path;
     if (IsThumbnailCache(folder)) {
         platform::ShowMessageBox(kThumbnailCacheMessage, platform::MessageBoxButtons::Ok);
         Refresh();
@@ -172,10 +166,11 @@ int CBrowseManager::BrowseFolders(const std::vector<std::string>& folders,
                                   platform::WindowHandle window, bool imagesOnly) {
     std::vector<std::string> list;
     for (const std::string& folder : folders) {
-        if (EqualsIgnoringCase(folder, m_driveListName)) {
+        if (platform::EqualsIgnoringCase(folder, m_driveListName)) {
             continue;
         }
-        list.push_back(EqualsIgnoringCase(folder, m_desktopName) ? m_desktopPath : folder);
+        list.push_back(platform::EqualsIgnoringCase(folder, m_desktopName) ? m_desktopPath
+                                                                           : folder);
         if (IsThumbnailCache(list.back())) {
             platform::ShowMessageBox(kThumbnailCacheMessage, platform::MessageBoxButtons::Ok);
             Refresh();

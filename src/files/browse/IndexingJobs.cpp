@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -228,7 +229,7 @@ void RunCopyJob(CBrowseManager& manager, const CBrowseManager::Token& token,
         if (move) {
             platform::MoveFileOrFolder(source->GetFullPath(), target, false);
         } else {
-            platform::CopyFileNoReplace(source->GetFullPath(), target);
+            platform::CopyFileAtomically(source->GetFullPath(), target, platform::Existing::Keep);
         }
         CFileObjectPtr copy = manager.Registry().GetFileObject(target, folderId);
         copy->fileName = name;

@@ -147,11 +147,11 @@ void RunAlbumJob(CBrowseManager& manager, const CBrowseManager::Token& token,
         if (token->ShouldQuit()) {
             // Replaced before it began: the table is the successor's.
         } else if (album.system != 0) {
-            job.catalog.RunIdQuery(album.search, manager.ListingTable());
+            job.listing.RunIdQuery(album.search, manager.ListingTable());
         } else if (album.automatic != 0) {
-            job.catalog.QuickSearch(album.search, manager.ListingTable());
+            job.listing.QuickSearch(album.search, manager.ListingTable());
         } else {
-            job.catalog.ListAlbumAssets(album.id, manager.ListingTable());
+            job.listing.ListAlbumAssets(album.id, manager.ListingTable());
         }
     }
     manager.EndJob(token, &manager.ListingTable(), window, platform::kMsgListingReady);
@@ -167,7 +167,7 @@ void RunSearchJob(CBrowseManager& manager, const CBrowseManager::Token& token,
     {
         std::lock_guard lock(manager.ListingLock());
         if (!token->ShouldQuit()) {
-            job.catalog.QuickSearch(query, manager.ListingTable());
+            job.listing.QuickSearch(query, manager.ListingTable());
         }
     }
     manager.EndJob(token, &manager.ListingTable(), window, platform::kMsgListingReady);

@@ -1,13 +1,13 @@
 #include "files/draw/ThumbnailManager.h"
 
 #include "files/thumbnails/ThumbnailDib.h"
+#include "platform/TextCase.h"
 
 #include <QMimeDatabase>
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -35,22 +35,9 @@ constexpr std::array<IconFile, 11> kIconFiles = {{
 constexpr const char* kCompressed[] = {".zip", ".cab", ".rar", ".arj", ".iso"};
 constexpr const char* kImages[] = {".jpg", ".bmp", ".gif", ".png", ".nef", ".jpeg", ".tif"};
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n) {
-        return false;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 template <std::size_t N> bool OneOf(const std::string& ext, const char* const (&list)[N]) {
     return std::any_of(std::begin(list), std::end(list),
-                       [&ext](const char* e) { return EqualsIgnoringCase(ext, e); });
+                       [&ext](const char* e) { return platform::EqualsIgnoringCase(ext, e); });
 }
 
 // From the last dot of the last path component, including it; empty when

@@ -1,8 +1,5 @@
-// The catalogue's listings that turn asset rows into file objects: search
-// results, system-album members and album members. Members of CCatalog that
-// need the file-object registry, so they are built with the file objects.
+#include "files/objects/CatalogListing.h"
 
-#include "catalogue/Catalog.h"
 #include "files/objects/FileObjectRegistry.h"
 
 #include <sys/stat.h>
@@ -19,7 +16,7 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 // The columns folderid, filename, id, timesynced, timescanned, isimage, isfolder.
-struct CCatalog::ListedAsset {
+struct CCatalogListing::ListedAsset {
     std::int32_t folderId;
     std::string fileName;
     std::int32_t id;
@@ -34,19 +31,21 @@ struct CCatalog::ListedAsset {
     }
 };
 
-void CCatalog::ListAssets(const std::vector<ListedAsset>& rows, CFileObjectTable& table) {
+void CCatalogListing::ListAssets(const std::vector<ListedAsset>& rows, CFileObjectTable& table) {
     for (size_t first = 0; first < rows.size(); first += kBatch) {
         std::vector<CFileObjectPtr> listed;
         std::vector<AssetRecord*> images;
         for (size_t i = first; i < std::min(rows.size(), first + kBatch); ++i) {
             const ListedAsset& row = rows[i];
-            const std::string path = m_registry->FolderPathForId(row.folderId) + row.fileName;
-            CFileObjectPtr object = m_registry->GetFileObject(path, row.folderId, true);
+            const std::string path = m_registry.FolderPathForId(row.folderId) + row.fileName;
+            CFileObjectPtr object = m_registry.GetFileObject(path, row.folderId, true);
             object->assetId = row.id;
             object->isfolder = row.isfolder;
             if (!FileExists(path)) {
                 // Gone from disk: it leaves the catalogue and every album.
-                DeleteAssetRows(object->assetId);
+                if (!m_catalog.DeleteAsset(object.get())) {
+                    return;
+                }
                 continue;
             }
             object->timesynced.ParseDateTime(row.timesynced);
@@ -57,24 +56,21 @@ void CCatalog::ListAssets(const std::vector<ListedAsset>& rows, CFileObjectTable
             }
             listed.push_back(std::move(object));
         }
-        ReadImages(images);
+        m_catalog.ReadImages(images);
         for (const CFileObjectPtr& object : listed) {
             table.Add(object);
         }
     }
 }
 
-void CCatalog::ListSearchResults(CFileObjectTable& table) {
-    if (m_registry == nullptr) {
-        return;
-    }
+void CCatalogListing::ListSearchResults(CFileObjectTable& table) {
     try {
         // The rows of the result set, a batch of ids per statement.
         std::vector<ListedAsset> rows;
         std::string ids;
         size_t inBatch = 0;
         auto flush = [&] {
-            CppSQLite3Query query = m_mainDb.Query(
+            CppSQLite3Query query = m_catalog.MainDb().Query(
                 "SELECT folderid, filename,id,timesynced,timescanned,isimage,isfolder FROM "
                 "assets WHERE id IN (" +
                 ids + ")");
@@ -84,7 +80,7 @@ void CCatalog::ListSearchResults(CFileObjectTable& table) {
             ids.clear();
             inBatch = 0;
         };
-        for (const auto& [id, ignored] : m_searchResults) {
+        for (const auto& [id, ignored] : m_catalog.SearchResults()) {
             if (!ids.empty()) {
                 ids += ',';
             }
@@ -102,24 +98,21 @@ void CCatalog::ListSearchResults(CFileObjectTable& table) {
     }
 }
 
-void CCatalog::QuickSearch(const std::string& text, CFileObjectTable& table) {
-    RunSearchTerms(text);
+void CCatalogListing::QuickSearch(const std::string& text, CFileObjectTable& table) {
+    m_catalog.RunSearchTerms(text);
     ListSearchResults(table);
 }
 
-void CCatalog::RunIdQuery(const std::string& statement, CFileObjectTable& table) {
-    RunIdStatement(statement);
+void CCatalogListing::RunIdQuery(const std::string& statement, CFileObjectTable& table) {
+    m_catalog.RunIdStatement(statement);
     ListSearchResults(table);
 }
 
-void CCatalog::ListAlbumAssets(std::int32_t albumId, CFileObjectTable& table) {
-    if (m_registry == nullptr) {
-        return;
-    }
+void CCatalogListing::ListAlbumAssets(std::int32_t albumId, CFileObjectTable& table) {
     try {
         std::vector<ListedAsset> rows;
         {
-            CppSQLite3Query query = m_mainDb.Query(FormatSql(
+            CppSQLite3Query query = m_catalog.MainDb().Query(FormatSql(
                 "SELECT assets.folderid, assets.filename,assets.id,assets.timesynced,"
                 "assets.timescanned,assets.isimage,assets.isfolder FROM assets,assettoalbum WHERE "
                 "(assettoalbum.assetid = assets.id) AND (assettoalbum.albumid = %d)",

@@ -3,7 +3,6 @@
 CFileObjectRegistry::CFileObjectRegistry() : CFileObjectRegistry(catalogue::GetCatalogPath()) {}
 
 CFileObjectRegistry::CFileObjectRegistry(const std::string& catalogPath) : m_catalog(catalogPath) {
-    m_catalog.MainDb().SetBusyTimeout(kBusyTimeoutMs);
     m_catalog.OpenMain();
     m_objects.reserve(1024);
 }
@@ -49,7 +48,6 @@ void CFileObjectRegistry::Unregister(CFileObject* object) {
     m_objects.erase(found);
     if (object->metaModified) {
         CCatalog catalog(m_catalog.Path());
-        catalog.MainDb().SetBusyTimeout(kBusyTimeoutMs);
         if (catalog.OpenMain()) {
             catalog.SaveAssetOnRelease(object);
         }
@@ -69,58 +67,26 @@ std::string CFileObjectRegistry::NormaliseFolderPath(const std::string& path) {
 std::int32_t CFileObjectRegistry::FolderIdForPath(const std::string& path) {
     const std::string normalised = NormaliseFolderPath(path);
     std::lock_guard lock(m_lock);
-    auto found = m_folderIds.find(normalised);
-    if (found != m_folderIds.end()) {
-        return found->second;
-    }
-    const std::int32_t id = m_catalog.LookupFolderId(normalised);
-    if (id != -1) {
-        m_folderIds[normalised] = id;
-        m_folderPaths[id] = normalised;
-    }
-    return id;
+    return m_folders.IdOf(normalised,
+                          [this](const std::string& p) { return m_catalog.LookupFolderId(p); });
 }
 
 std::string CFileObjectRegistry::FolderPathForId(std::int32_t folderId) {
     std::lock_guard lock(m_lock);
-    auto found = m_folderPaths.find(folderId);
-    if (found != m_folderPaths.end()) {
-        return found->second;
-    }
-    std::string path = m_catalog.LookupFolderPath(folderId);
-    if (!path.empty()) {
-        m_folderPaths[folderId] = path;
-        m_folderIds[path] = folderId;
-    }
-    return path;
+    return m_folders.TextOf(folderId,
+                            [this](std::int32_t id) { return m_catalog.LookupFolderPath(id); });
 }
 
 std::int32_t CFileObjectRegistry::KeywordIdForName(const std::string& keyword) {
     std::lock_guard lock(m_lock);
-    auto found = m_keywordIds.find(keyword);
-    if (found != m_keywordIds.end()) {
-        return found->second;
-    }
-    const std::int32_t id = m_catalog.LookupKeywordId(keyword);
-    if (id != -1) {
-        m_keywordIds[keyword] = id;
-        m_keywordNames[id] = keyword;
-    }
-    return id;
+    return m_keywords.IdOf(keyword,
+                           [this](const std::string& k) { return m_catalog.LookupKeywordId(k); });
 }
 
 std::string CFileObjectRegistry::KeywordNameForId(std::int32_t keywordId) {
     std::lock_guard lock(m_lock);
-    auto found = m_keywordNames.find(keywordId);
-    if (found != m_keywordNames.end()) {
-        return found->second;
-    }
-    std::string name = m_catalog.LookupKeywordText(keywordId);
-    if (!name.empty()) {
-        m_keywordNames[keywordId] = name;
-        m_keywordIds[name] = keywordId;
-    }
-    return name;
+    return m_keywords.TextOf(keywordId,
+                             [this](std::int32_t id) { return m_catalog.LookupKeywordText(id); });
 }
 
 void CFileObjectRegistry::RekeyFileObject(const std::string& oldPath, const std::string& newPath) {
@@ -151,21 +117,11 @@ void CFileObjectRegistry::RekeyFolder(const std::string& oldPath, const std::str
     const std::string from = NormaliseFolderPath(oldPath);
     const std::string to = NormaliseFolderPath(newPath);
     std::lock_guard lock(m_lock);
-    std::int32_t id = -1;
-    for (auto it = m_folderIds.begin(); it != m_folderIds.end();) {
-        if (it->first.compare(0, from.size(), from) != 0) {
-            ++it;
-            continue;
-        }
-        if (it->first.size() == from.size()) {
-            id = it->second;
-        }
-        m_folderPaths.erase(it->second);
-        it = m_folderIds.erase(it);
-    }
-    if (id != -1) {
-        m_folderIds[to] = id;
-        m_folderPaths[id] = to;
+    const std::optional<std::int32_t> id = m_folders.CachedId(from);
+    m_folders.ForgetIf(
+        [&from](const std::string& path) { return path.compare(0, from.size(), from) == 0; });
+    if (id) {
+        m_folders.Remember(to, *id);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "catalogue/Catalog.h"
 #include "files/objects/FileObject.h"
+#include "files/objects/TwoWayCache.h"
 
 #include <cstdint>
 #include <mutex>
@@ -62,10 +63,8 @@ private:
 
     std::recursive_mutex m_lock;
     std::unordered_map<std::string, CFileObjectPtr> m_objects;
-    std::unordered_map<std::string, std::int32_t> m_folderIds;
-    std::unordered_map<std::int32_t, std::string> m_folderPaths;
-    std::unordered_map<std::string, std::int32_t> m_keywordIds;
-    std::unordered_map<std::int32_t, std::string> m_keywordNames;
+    TwoWayCache<std::int32_t> m_folders;  // normalised folder path <-> folder id
+    TwoWayCache<std::int32_t> m_keywords; // keyword as spelt <-> keyword id
     CCatalog m_catalog;
     std::size_t m_created = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <cstdio>
 #include <functional>
@@ -193,7 +194,7 @@ int CopyFileTo(CFileObjectRegistry& registry, const CFileObjectPtr& object,
     } else if (!ReplaceExisting(registry, folder, destination)) {
         return 0;
     }
-    if (!platform::CopyFileReplacing(source, destination)) {
+    if (!platform::CopyFileAtomically(source, destination, platform::Existing::Replace)) {
         return 0;
     }
     CFileObjectPtr copy =

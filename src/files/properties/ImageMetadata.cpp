@@ -3,13 +3,14 @@
 // the object's error state or a false result.
 
 #include "files/properties/ImageProperties.h"
+#include "imaging/ImageFormats.h"
+#include "platform/WholeFile.h"
 
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -212,18 +213,9 @@ template <typename Open> bool ImageMetadata::Read(Open open) {
 }
 
 bool ImageMetadata::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0);
-        if (size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            in.read(reinterpret_cast<char*>(bytes.data()), size);
-            bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-        }
-    }
+    // A file that cannot be read leaves no bytes, which reads as an error.
+    platform::ReadWholeFile(path, imaging::kMaxPictureFileBytes, bytes);
     return ReadBytes(bytes);
 }
 

@@ -8,58 +8,18 @@
 #include "imaging/ImageFormats.h"
 #include "imaging/ImageJPG.h"
 #include "imaging/ImageRAW.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <span>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace thumbnails {
 
 namespace {
-
-// Pictures larger than this are not decoded for a thumbnail.
-constexpr off_t kMaxFileBytes = off_t{1} << 30;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > kMaxFileBytes) {
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd.Get(), out.data() + done, out.size() - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool IsJpeg(const std::vector<std::uint8_t>& data) {
     return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -110,8 +70,7 @@ std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
 }
 
-// Writes the PNG through a temporary file so a failed write leaves no
-// half file. Cache files are not synced: a lost one is made again.
+// Cache files are not synced: a lost one is made again.
 bool WriteCacheFile(CxImage& thumbnail, const std::string& path) {
     if (path.empty()) {
         return false;
@@ -123,28 +82,8 @@ bool WriteCacheFile(CxImage& thumbnail, const std::string& path) {
     if (!thumbnail.Encode(bytes, imaging::kFormatPng)) {
         return false;
     }
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(static_cast<unsigned long>(::gettid()));
-    {
-        FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (fd.Get() < 0) {
-            return false;
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                ::unlink(temp.c_str());
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return static_cast<bool>(
+        platform::WriteFileAtomically(path, bytes, platform::Durability::Unsynced));
 }
 
 void StoreThumbnail(CFileObject& object, const CxImage& picture) {
@@ -278,7 +217,7 @@ bool DecodeRawReduced(std::span<const std::uint8_t> data, const ImageMetadata& m
 bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSource& source,
                         ImageMetadata& metadata) {
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(path, data) || data.empty()) {
+    if (!platform::ReadWholeFile(path, imaging::kMaxPictureFileBytes, data) || data.empty()) {
         return false;
     }
     metadata.ReadBytes(data);

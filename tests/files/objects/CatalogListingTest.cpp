@@ -1,3 +1,5 @@
+#include "files/objects/CatalogListing.h"
+
 #include "files/objects/FileObjectRegistry.h"
 
 #include "CatalogFixture.h"
@@ -60,9 +62,8 @@ struct SearchCatalog {
     std::set<std::string> Search(const std::string& text) {
         CCatalog catalog(path);
         catalog.OpenMain();
-        catalog.SetRegistry(registry.get());
         CFileObjectTable table;
-        catalog.QuickSearch(text, table);
+        CCatalogListing(catalog, *registry).QuickSearch(text, table);
         std::set<std::string> names;
         for (const auto& h : table) {
             names.insert(h->GetFileName());
@@ -121,9 +122,9 @@ TEST(QuickSearch, ListedObjectsCarryTheirCatalogueData) {
     SearchCatalog c;
     CCatalog catalog(c.path);
     catalog.OpenMain();
-    catalog.SetRegistry(c.registry.get());
+    CCatalogListing listing(catalog, *c.registry);
     CFileObjectTable table;
-    catalog.QuickSearch("sunny", table);
+    listing.QuickSearch("sunny", table);
     ASSERT_EQ(table.GetCount(), 1);
     CFileObjectPtr h = table.GetAt(0);
     EXPECT_EQ(h->GetFullPath(), c.folder + "beach.jpg");
@@ -137,20 +138,20 @@ TEST(SystemAlbums, ListTheIdsTheirStatementReturns) {
     SearchCatalog c;
     CCatalog catalog(c.path);
     catalog.OpenMain();
-    catalog.SetRegistry(c.registry.get());
+    CCatalogListing listing(catalog, *c.registry);
     AlbumInfo topRated;
     ASSERT_TRUE(catalog.ReadAlbum(3, topRated));
     ASSERT_EQ(topRated.system, 1);
     CFileObjectTable table;
-    catalog.RunIdQuery(topRated.search, table);
+    listing.RunIdQuery(topRated.search, table);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table.GetAt(0)->GetFileName(), "beach.jpg");
 
     CFileObjectTable all;
-    catalog.RunIdQuery("SELECT id FROM assets WHERE isimage=1", all);
+    listing.RunIdQuery("SELECT id FROM assets WHERE isimage=1", all);
     EXPECT_EQ(all.GetCount(), 4);
     CFileObjectTable broken;
-    catalog.RunIdQuery("SELECT nothing FROM nowhere", broken);
+    listing.RunIdQuery("SELECT nothing FROM nowhere", broken);
     EXPECT_EQ(broken.GetCount(), 0);
 }
 
@@ -158,7 +159,7 @@ TEST(AlbumListing, ListsMembersThatExistAndDropsTheOthers) {
     SearchCatalog c;
     CCatalog catalog(c.path);
     catalog.OpenMain();
-    catalog.SetRegistry(c.registry.get());
+    CCatalogListing listing(catalog, *c.registry);
     catalog.InsertAlbum("Trip", "Trip", "", 0, 0, 0);
     const std::int32_t album = std::stoi(RawColumn(c.path, "SELECT MAX(id) FROM albums")[0]);
     for (const char* name : {"beach.jpg", "dog.jpg"}) {
@@ -168,7 +169,7 @@ TEST(AlbumListing, ListsMembersThatExistAndDropsTheOthers) {
     }
     std::filesystem::remove(c.folder + "dog.jpg");
     CFileObjectTable table;
-    catalog.ListAlbumAssets(album, table);
+    listing.ListAlbumAssets(album, table);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table.GetAt(0)->GetFileName(), "beach.jpg");
     EXPECT_EQ(table.GetAt(0)->title, "Sunny day");
@@ -199,9 +200,9 @@ TEST(QuickSearch, ThousandsOfHitsAreListedWithTheirMetadata) {
 
     CCatalog catalog(c.path);
     catalog.OpenMain();
-    catalog.SetRegistry(c.registry.get());
+    CCatalogListing listing(catalog, *c.registry);
     CFileObjectTable table;
-    catalog.QuickSearch("tag:harbour", table);
+    listing.QuickSearch("tag:harbour", table);
     ASSERT_EQ(table.GetCount(), kPhotos - 1);
     for (const auto& h : table) {
         EXPECT_EQ(h->title, "Boat " + h->GetFileName().substr(1, h->GetFileName().size() - 5));
