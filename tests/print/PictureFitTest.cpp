@@ -11,107 +11,60 @@ using printtest::kRed;
 using printtest::TopDownColor;
 
 TEST(PictureFit, PlansTurnAndSourceRectangle) {
+    struct Size {
+        int width, height;
+    };
     struct Row {
         const char* name;
-        int pw, ph, tw, th;
+        Size picture, cell;
         bool crop, rotate;
         bool turned;
-        int targetWidth, targetHeight;
+        Size target;
         ImageRect source;
     };
+    // clang-format off
     const Row rows[] = {
         {"landscape into portrait cell is turned",
-         3000,
-         2000,
-         400,
-         600,
-         true,
-         true,
-         true,
-         600,
-         400,
-         {0, 0, 3000, 2000}},
+         {3000, 2000}, {400, 600}, true, true,   true, {600, 400}, {0, 0, 3000, 2000}},
         {"landscape cropped at its sides without turning",
-         3000,
-         2000,
-         400,
-         600,
-         true,
-         false,
-         false,
-         400,
-         600,
-         {833, 0, 2166, 2000}},
+         {3000, 2000}, {400, 600}, true, false,  false, {400, 600}, {833, 0, 2166, 2000}},
         {"landscape whole: bands above and below",
-         3000,
-         2000,
-         400,
-         600,
-         false,
-         false,
-         false,
-         400,
-         600,
-         {0, -1250, 3000, 3250}},
+         {3000, 2000}, {400, 600}, false, false, false, {400, 600}, {0, -1250, 3000, 3250}},
         {"square whole: equal bands",
-         1000,
-         1000,
-         400,
-         600,
-         false,
-         true,
-         false,
-         400,
-         600,
-         {0, -250, 1000, 1250}},
+         {1000, 1000}, {400, 600}, false, true,  false, {400, 600}, {0, -250, 1000, 1250}},
         {"square cropped: full height",
-         1000,
-         1000,
-         400,
-         600,
-         true,
-         true,
-         false,
-         400,
-         600,
-         {166, 0, 832, 1000}},
+         {1000, 1000}, {400, 600}, true, true,   false, {400, 600}, {166, 0, 832, 1000}},
         {"portrait into portrait stays",
-         2000,
-         3000,
-         400,
-         600,
-         true,
-         true,
-         false,
-         400,
-         600,
-         {0, 0, 2000, 3000}},
+         {2000, 3000}, {400, 600}, true, true,   false, {400, 600}, {0, 0, 2000, 3000}},
         {"portrait into landscape cell is turned",
-         2000,
-         3000,
-         600,
-         400,
-         true,
-         true,
-         true,
-         400,
-         600,
-         {0, 0, 2000, 3000}},
+         {2000, 3000}, {600, 400}, true, true,   true, {400, 600}, {0, 0, 2000, 3000}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const print::FitPlan plan = print::ComputeFit(r.pw, r.ph, r.tw, r.th, r.crop, r.rotate);
+        const print::FitPlan plan = print::ComputeFit(
+            r.picture.width, r.picture.height, r.cell.width, r.cell.height, r.crop, r.rotate);
         EXPECT_EQ(plan.rotate, r.turned);
-        EXPECT_EQ(plan.targetWidth, r.targetWidth);
-        EXPECT_EQ(plan.targetHeight, r.targetHeight);
+        EXPECT_EQ(plan.targetWidth, r.target.width);
+        EXPECT_EQ(plan.targetHeight, r.target.height);
         EXPECT_EQ(plan.source, r.source);
     }
 }
 
-TEST(PictureFit, TurnedPictureIsTurnedClockwise) {
-    const CxImage picture = printtest::StripedPicture(300, 200);
+namespace {
+
+// The striped 300 × 200 picture fitted into a 200 × 300 cell.
+print::FittedPicture FitStriped(bool crop, bool rotate) {
     print::FittedPicture out;
-    ASSERT_TRUE(print::RenderFit(picture, print::ComputeFit(300, 200, 200, 300, true, true), out));
+    EXPECT_TRUE(print::RenderFit(printtest::StripedPicture(300, 200),
+                                 print::ComputeFit(300, 200, 200, 300, crop, rotate), out));
+    return out;
+}
+
+} // namespace
+
+TEST(PictureFit, TurnedPictureIsTurnedClockwise) {
+    const print::FittedPicture out = FitStriped(true, true);
     EXPECT_EQ(out.width, 200);
     EXPECT_EQ(out.height, 300);
     EXPECT_EQ(out.placed, (ImageRect{0, 0, 200, 300}));
@@ -127,19 +80,14 @@ TEST(PictureFit, TurnedPictureIsTurnedClockwise) {
 }
 
 TEST(PictureFit, CropToFitCutsTheSidesAway) {
-    const CxImage picture = printtest::StripedPicture(300, 200);
-    print::FittedPicture out;
-    ASSERT_TRUE(print::RenderFit(picture, print::ComputeFit(300, 200, 200, 300, true, false), out));
+    const print::FittedPicture out = FitStriped(true, false);
     EXPECT_EQ(out.placed, (ImageRect{0, 0, 200, 300}));
     EXPECT_EQ(TopDownColor(out.pixels, 2, 150), kRed) << "the green edge is cropped";
     EXPECT_EQ(TopDownColor(out.pixels, 197, 150), kBlue);
 }
 
 TEST(PictureFit, WholePictureLeavesEqualBands) {
-    const CxImage picture = printtest::StripedPicture(300, 200);
-    print::FittedPicture out;
-    ASSERT_TRUE(
-        print::RenderFit(picture, print::ComputeFit(300, 200, 200, 300, false, false), out));
+    const print::FittedPicture out = FitStriped(false, false);
     EXPECT_EQ(out.width, 200);
     EXPECT_EQ(out.height, 300);
     EXPECT_EQ(out.placed, (ImageRect{0, 83, 200, 217}));

@@ -2,14 +2,11 @@
 
 #include "print/PrintFormat.h"
 
-#include <QApplication>
-#include <QLinearGradient>
+#include "widgets/ProgramImages.h"
+
 #include <QPainter>
-#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-
-#include <algorithm>
 
 namespace print {
 
@@ -18,43 +15,6 @@ namespace {
 constexpr int kFormatRole = Qt::UserRole + 1;
 constexpr int kTextAboveCentre = 10;
 constexpr int kTextRightMargin = 6;
-
-// A small photograph for a cell: sky, a low sun and two hills, so that the
-// icon reads as photos on paper at a glance.
-void DrawMiniPhoto(QPainter& p, const QRectF& r) {
-    p.save();
-    p.setClipRect(r);
-    QLinearGradient sky(r.topLeft(), r.bottomLeft());
-    sky.setColorAt(0, QColor(0x5B, 0x9B, 0xD5));
-    sky.setColorAt(1, QColor(0xC9, 0xE2, 0xF5));
-    p.fillRect(r, sky);
-    const double d = std::min(r.width(), r.height());
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xD5, 0x4F));
-    p.drawEllipse(QPointF(r.left() + r.width() * 0.72, r.top() + r.height() * 0.3), d * 0.1,
-                  d * 0.1);
-    QPainterPath back;
-    back.moveTo(r.left(), r.bottom());
-    back.lineTo(r.left(), r.top() + r.height() * 0.62);
-    back.quadTo(r.left() + r.width() * 0.35, r.top() + r.height() * 0.42,
-                r.left() + r.width() * 0.7, r.top() + r.height() * 0.66);
-    back.lineTo(r.right(), r.top() + r.height() * 0.6);
-    back.lineTo(r.right(), r.bottom());
-    p.setBrush(QColor(0x6A, 0xA8, 0x4F));
-    p.drawPath(back);
-    QPainterPath front;
-    front.moveTo(r.left(), r.bottom());
-    front.lineTo(r.left(), r.top() + r.height() * 0.8);
-    front.quadTo(r.left() + r.width() * 0.55, r.top() + r.height() * 0.66, r.right(),
-                 r.top() + r.height() * 0.78);
-    front.lineTo(r.right(), r.bottom());
-    p.setBrush(QColor(0x3F, 0x7D, 0x3A));
-    p.drawPath(front);
-    p.restore();
-    p.setPen(QPen(QColor(0, 0, 0, 60), 0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
-}
 
 class LayoutItemDelegate : public QStyledItemDelegate {
 public:
@@ -74,7 +34,9 @@ public:
         painter->save();
         painter->fillRect(r, selected ? palette.color(QPalette::Highlight)
                                       : palette.color(QPalette::Base));
-        const QPixmap icon = LayoutIcon(format, painter->device()->devicePixelRatioF());
+        const QPixmap icon =
+            widgets::ProgramImage(QStringLiteral("print_layout_%1.png").arg(format.iconId),
+                                  painter->device()->devicePixelRatioF());
         const int iconTop = r.top() + (r.height() - CLayoutListCtrl::kIconHeight) / 2;
         painter->drawPixmap(r.left(), iconTop, icon);
 
@@ -95,37 +57,6 @@ public:
 };
 
 } // namespace
-
-QPixmap LayoutIcon(const CPrintFormat& format, qreal devicePixelRatio) {
-    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    QPixmap icon(QSize(CLayoutListCtrl::kIconWidth, CLayoutListCtrl::kIconHeight) * ratio);
-    icon.setDevicePixelRatio(ratio);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // A Letter sheet standing in the icon, with a soft shadow.
-    const double sheetHeight = CLayoutListCtrl::kIconHeight - 8;
-    const double sheetWidth = sheetHeight * 8.5 / 11;
-    const QRectF sheet((CLayoutListCtrl::kIconWidth - sheetWidth) / 2 - 1, 3, sheetWidth,
-                       sheetHeight);
-    p.fillRect(sheet.translated(2, 2), QColor(0, 0, 0, 40));
-    p.fillRect(sheet, Qt::white);
-    p.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
-    p.drawRect(sheet);
-
-    if (format.IsWholeSheet()) {
-        DrawMiniPhoto(p, sheet.adjusted(2, 2, -2, -2));
-        return icon;
-    }
-    const double sx = sheet.width() / format.paperWidth;
-    const double sy = sheet.height() / format.paperHeight;
-    for (const PrintCell& cell : format.cells) {
-        DrawMiniPhoto(p, QRectF(sheet.left() + cell.x * sx, sheet.top() + cell.y * sy,
-                                cell.width * sx, cell.height * sy));
-    }
-    return icon;
-}
 
 CLayoutListCtrl::CLayoutListCtrl(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LayoutItemDelegate(this));

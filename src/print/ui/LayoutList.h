@@ -1,21 +1,15 @@
 #pragma once
 
 // The print dialog's list of layouts (control 1012): one 100-pixel item per
-// layout the printer offers, with the layout's icon at the left and its
-// label and minimum-paper text beside it. The icons are drawn from the
-// layouts' own cells. User-interface thread.
+// layout the printer offers, with the layout's icon (images/print_layout_ID,
+// drawn by the artwork generator from the layout's cells) at the left and
+// its label and minimum-paper text beside it. User-interface thread.
 
 #include <QListWidget>
-#include <QPixmap>
 
 #include <vector>
 
 namespace print {
-
-struct CPrintFormat;
-
-// A 75 × 93 picture of the layout: the sheet with a small photo in each cell.
-QPixmap LayoutIcon(const CPrintFormat& format, qreal devicePixelRatio);
 
 class CLayoutListCtrl : public QListWidget {
 public:

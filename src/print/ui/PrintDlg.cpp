@@ -77,6 +77,10 @@ CPrintDlg::CPrintDlg(QWidget* parent)
 
 CPrintDlg::~CPrintDlg() {
     m_cancel = true;
+    // The print thread may be waiting on the progress dialog; once that is
+    // gone its messages return at once.
+    delete m_progress;
+    m_progress = nullptr;
     if (m_printThread.joinable()) {
         m_printThread.join();
     }

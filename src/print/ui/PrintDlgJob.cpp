@@ -77,8 +77,10 @@ void CPrintDlg::OnPrint() {
     const platform::WindowHandle self = m_handle;
     m_printThread = std::thread(
         [this, spec = std::move(spec), target = std::move(target), progressWindow, self]() mutable {
+            // Sent, not posted: the thread goes on once the dialog shows the
+            // picture, so a Cancel pressed on what is shown stops before the next.
             auto report = [progressWindow](const std::string& path, int n, int total) {
-                platform::PostMessage(
+                platform::SendMessage(
                     progressWindow, kMsgPrintProgress, 0, 0,
                     std::make_shared<PrintProgressInfo>(PrintProgressInfo{path, n, total}));
             };

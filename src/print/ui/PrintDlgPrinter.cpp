@@ -9,6 +9,7 @@
 #include "print/ui/PrinterDevice.h"
 
 #include "platform/Settings.h"
+#include "platform/TextCase.h"
 #include "platform/ThreadChecks.h"
 
 #include <QComboBox>
@@ -23,10 +24,6 @@
 namespace print {
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 
 const char* OrientationText(int orientation) {
     if (orientation == kOrientationPortrait) {
@@ -54,7 +51,7 @@ void CPrintDlg::SelectInitialPrinter() {
     const std::string last = LoadLastUsedPrinter(m_settings);
     int index = -1;
     for (std::size_t i = 0; i < m_printers.size() && !last.empty(); ++i) {
-        if (EqualsIgnoringCase(m_printers[i], last)) {
+        if (platform::EqualsIgnoringCase(m_printers[i], last)) {
             index = static_cast<int>(i);
             break;
         }

@@ -2,7 +2,7 @@
 
 // CPrintProgressDlg (template 151, "Orvanta - Printing Image(s)"): the file
 // being printed, a bar and the counter "n / total", and Cancel. The print
-// thread posts kMsgPrintProgress to Handle(); Cancel calls the callback
+// thread sends kMsgPrintProgress to Handle(); Cancel calls the callback
 // the print dialog gives. User-interface thread.
 
 #include "platform/MessageLoop.h"
@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace print {
 
-// Posted by the print thread before each picture; the payload is a PrintProgressInfo.
+// Sent by the print thread before each picture; the payload is a PrintProgressInfo.
 inline constexpr unsigned kMsgPrintProgress = platform::kWmUser + 610;
 
 struct PrintProgressInfo {

@@ -11,6 +11,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "widgets/ProgramImages.h"
 
 #include "PdfPages.h"
 #include "PrintTestPictures.h"
@@ -29,10 +30,8 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 
 using print::CPrintDlg;
 
@@ -140,6 +139,10 @@ TEST_F(PrintDlgTest, LetterPrinterOffersEveryLayoutAndPreviewsTheFirstPage) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 7);
     EXPECT_EQ(list->currentRow(), 0);
+    for (const print::CPrintFormat& format : print::PrintFormats()) {
+        const QString icon = QStringLiteral("print_layout_%1.png").arg(format.iconId);
+        EXPECT_EQ(widgets::ProgramImageSize(icon), QSize(75, 93)) << icon.toStdString();
+    }
     EXPECT_EQ(Text(*dialog, 1002), "1 of 3");
 
     const QImage preview = RenderPreview(*dialog);
@@ -333,25 +336,20 @@ TEST_F(PrintDlgTest, ProgressCounterRunsToTheTotal) {
 }
 
 TEST_F(PrintDlgTest, CancelMidwayCancelsTheJobInTheQueue) {
-    // The third photo is a pipe: the print thread waits on it until the test
-    // has pressed Cancel, so the cancel lands in the middle of the job.
-    const std::string pipe = Path("photo_on_a_slow_card.jpg");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    // Two to a page, so that the preview of page 1 never opens the pipe.
-    print::SaveLastSelectedFormat(Settings(), 1);
-    auto dialog = OpenDialog({m_files[0], m_files[1], pipe, m_files[2]});
+    print::SaveLastSelectedFormat(Settings(), 1); // two to a page
+    auto dialog = OpenDialog({m_files[0], m_files[1], m_files[2], m_files[3]});
     ASSERT_TRUE(dialog);
     const int before = print::HighestJobId();
     QTest::mouseClick(Control<QPushButton>(*dialog, "button", 1007), Qt::LeftButton);
     print::CPrintProgressDlg* progress = dialog->ProgressDialog();
     ASSERT_NE(progress, nullptr);
+    // The print thread waits until each picture is shown, so pressing Cancel
+    // on the third stops the job on its second page.
     while (progress->CounterText() != "3 / 4") {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        platform::MessageLoop::Instance().DrainPending();
+        std::this_thread::yield();
     }
     QTest::mouseClick(progress->findChild<QPushButton*>("button2"), Qt::LeftButton);
-    const int fd = open(pipe.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    close(fd);
     dialog->WaitForPrintJob();
     EXPECT_EQ(dialog->LastJobResult().status, print::PrintJobStatus::Cancelled);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
