@@ -214,14 +214,10 @@ void PrintPreviewCache::RenderLoop() {
     std::uint64_t generation = 0;
     // Copies of one photo follow each other; in cells of one size they
     // share one rendered picture.
-    std::string lastPath;
-    CellSize lastSize;
-    std::uint64_t lastGeneration = 0;
-    std::shared_ptr<const FittedPicture> last;
-    bool haveLast = false;
+    LastRendered& last = m_lastRendered;
     while (TakeRequest(slot, path, size, crop, rotate, generation)) {
-        const bool same = haveLast && path == lastPath && size.width == lastSize.width &&
-                          size.height == lastSize.height && generation == lastGeneration;
+        const bool same = last.valid && path == last.path && size.width == last.size.width &&
+                          size.height == last.size.height && generation == last.generation;
         if (!same) {
             auto picture = std::make_shared<FittedPicture>();
             std::string error;
@@ -229,13 +225,9 @@ void PrintPreviewCache::RenderLoop() {
                 picture.reset();
             }
             ++m_renderCount;
-            last = std::move(picture);
-            lastPath = path;
-            lastSize = size;
-            lastGeneration = generation;
-            haveLast = true;
+            last = {true, path, size, generation, std::move(picture)};
         }
-        StoreResult(slot, generation, last);
+        StoreResult(slot, generation, last.picture);
     }
 }
 

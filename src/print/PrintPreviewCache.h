@@ -99,7 +99,18 @@ private:
                      std::shared_ptr<const FittedPicture> picture);
     void EvictFarPagesLocked();
 
+    // The picture the renderer made last. Only renderer threads touch it,
+    // one after the other (a new one starts after the last was joined).
+    struct LastRendered {
+        bool valid = false;
+        std::string path;
+        CellSize size;
+        std::uint64_t generation = 0;
+        std::shared_ptr<const FittedPicture> picture;
+    };
+
     std::function<void()> m_onPageReady;
+    LastRendered m_lastRendered;
     std::vector<std::string> m_files; // written only while the renderer is stopped
 
     mutable std::mutex m_mutex; // guards everything below

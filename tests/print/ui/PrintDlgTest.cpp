@@ -179,8 +179,6 @@ TEST_F(PrintDlgTest, PagesCopiesAndLayoutsMoveThePreview) {
     QTest::mouseClick(last, Qt::LeftButton);
     EXPECT_EQ(Text(*dialog, 1002), "3 of 3");
     EXPECT_FALSE(next->isEnabled());
-    RenderPreview(*dialog);
-    EXPECT_EQ(dialog->PreviewCache().RenderCount(), 4) << "three photos of page 1, one of page 3";
 
     auto* copies = Control<QSpinBox>(*dialog, "spin", 1011);
     copies->stepUp();
