@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=ON -DORVANTA_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvanta_print_bench orvanta_bench_corpus >/dev/null
+cmake --build "$build" --target orvanta_print_bench orvanta_bench_corpus orvanta_artwork >/dev/null
 data="$build/bench-data/print"
 "$build/bin/orvanta_bench_corpus" pictures "$data" 50 4000 3000 >/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bin/orvanta_print_bench" "$data" 50
