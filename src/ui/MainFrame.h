@@ -185,6 +185,7 @@ private:
     void CreateActions();
     void OnDropDown(int id, const QRect& button);
     QMenu* BuildMenu(const std::vector<int>& ids);
+    void OnPrint();
     void OnThemeColors();
     void OnAbout();
     void OnActivate();

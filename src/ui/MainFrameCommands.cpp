@@ -9,6 +9,7 @@
 #include "batch/ui/BatchTools.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "print/ui/PrintCommand.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
 #include "ui/Strings.h"
@@ -108,6 +109,7 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kActivate:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
+    case cmd::kPrint:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -213,9 +215,25 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kBatchResize:
         OnBatchTool(id);
         return;
+    case cmd::kPrint:
+        OnPrint();
+        return;
     default:
         return;
     }
+}
+
+void CMainFrame::OnPrint() {
+    // The selection without its folders and other non-picture files; the
+    // print command says so itself when nothing is left.
+    std::vector<std::string> paths;
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    for (const CFileObjectPtr& item : selection) {
+        if (item->isimage) {
+            paths.push_back(item->GetFullPath());
+        }
+    }
+    print::RunPrintCommand(this, paths);
 }
 
 void CMainFrame::OnBatchTool(int id) {

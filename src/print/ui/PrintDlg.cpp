@@ -32,7 +32,6 @@ namespace print {
 namespace {
 
 constexpr int kOptionsWidth = 330;
-const QColor kDisabledText(0x9A, 0x9A, 0x9A);
 constexpr int kSpacing = 8;
 
 QToolButton* PageButton(const char* text, int id, QWidget* parent) {
@@ -59,13 +58,6 @@ CPrintDlg::CPrintDlg(QWidget* parent)
       m_cache([this] { platform::PostMessage(m_handle, kMsgPreviewReady); }) {
     setObjectName(QStringLiteral("PrintDlg"));
     SetTitle(QString::fromUtf8(kPrintDlgTitle));
-    // Page buttons at the first or last page, and the settings button without
-    // a printer, must look disabled on the themed body.
-    QPalette palette = this->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        palette.setColor(QPalette::Disabled, role, kDisabledText);
-    }
-    setPalette(palette);
     setSizeGripEnabled(true);
     m_handle = platform::MessageLoop::Instance().Register(
         [this](const platform::Message& message) { return OnMessage(message); });
