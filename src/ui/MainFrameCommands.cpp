@@ -7,8 +7,10 @@
 #include "platform/ThreadChecks.h"
 
 #include "batch/ui/BatchTools.h"
+#include "online/ui/SyncDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "print/ui/PrintCommand.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
 #include "ui/Strings.h"
@@ -108,6 +110,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kActivate:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
+    case cmd::kPrint:
+    case cmd::kSync:
         return true;
     default:
         // The list's own commands; the commands of the panes and dialogs still to come.
@@ -214,10 +218,35 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kBatchResize:
         OnBatchTool(id);
         return;
+    case cmd::kPrint:
+        OnPrint();
+        return;
+    case cmd::kSync:
+        OnSync();
+        return;
     default:
         OnListCommand(id);
         return;
     }
+}
+
+void CMainFrame::OnSync() {
+    online::RunSyncWizard(this, *m_protocol);
+    // A synchronisation may change the albums' publishing marks: the album
+    // tree reloads once the navigation pane shows one.
+}
+
+void CMainFrame::OnPrint() {
+    // The selection without its folders and other non-picture files; the
+    // print command says so itself when nothing is left.
+    std::vector<std::string> paths;
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    for (const CFileObjectPtr& item : selection) {
+        if (item->isimage) {
+            paths.push_back(item->GetFullPath());
+        }
+    }
+    print::RunPrintCommand(this, paths);
 }
 
 void CMainFrame::OnBatchTool(int id) {
