@@ -13,6 +13,7 @@
 #include "files/objects/FileObject.h"
 #include "platform/MessageLoop.h"
 #include "widgets/FileListCursor.h"
+#include "widgets/FileListDrop.h"
 #include "widgets/FramePacer.h"
 
 #include <QBasicTimer>
@@ -137,6 +138,7 @@ private:
     // ---- FileListCtrlDrag.cpp ----
     void StartDragFromSelection();
     bool DropAllowed(const QMimeData* data) const;
+    widgets::DropEffect DropEffectAt(const QDropEvent& event);
     void HideTip();
 
     CFileListModel& m_model;

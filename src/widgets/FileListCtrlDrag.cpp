@@ -21,13 +21,9 @@ void CFileListCtrl::startDrag(Qt::DropActions) {
 
 void CFileListCtrl::StartDragFromSelection() {
     ORVANTA_ASSERT_UI_THREAD();
-    const CFileObjectRefTable selection = Selection();
-    if (selection.IsEmpty()) {
+    const std::vector<std::string> paths = m_model.SelectedPaths();
+    if (paths.empty()) {
         return;
-    }
-    std::vector<std::string> paths;
-    for (const CFileObjectPtr& entry : selection) {
-        paths.push_back(entry->GetFullPath());
     }
     auto* drag = new QDrag(this);
     drag->setMimeData(CFileListModel::MakeFileListData(paths));
@@ -60,6 +56,17 @@ bool CFileListCtrl::DropAllowed(const QMimeData* data) const {
     return data != nullptr && m_model.AcceptsDrops() && CFileListModel::HoldsFiles(*data);
 }
 
+widgets::DropEffect CFileListCtrl::DropEffectAt(const QDropEvent& event) {
+    widgets::DropState state;
+    state.locationIsFolder = m_model.AcceptsDrops();
+    state.hasFiles = event.mimeData() != nullptr && CFileListModel::HoldsFiles(*event.mimeData());
+    // The dead zone goes by the cursor on the screen, as the drag started there.
+    state.insideDeadZone = m_model.DeadZone().Active() &&
+                           !m_model.DeadZone().Passed(QCursor::pos().x(), QCursor::pos().y());
+    state.ctrl = event.modifiers() & Qt::ControlModifier;
+    return widgets::DropEffectFor(state);
+}
+
 void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) {
     HideTip();
     if (!DropAllowed(event->mimeData())) {
@@ -76,13 +83,7 @@ void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) {
     const int row = RowAt(at);
     const CFileObjectPtr entry = m_model.EntryAt(row);
     m_model.SetDropHighlight(entry && entry->isfolder && !entry->IsDrive() ? row : -1);
-    widgets::DropState state;
-    state.locationIsFolder = m_model.AcceptsDrops();
-    state.hasFiles = event->mimeData() != nullptr && CFileListModel::HoldsFiles(*event->mimeData());
-    state.insideDeadZone = m_model.DeadZone().Active() &&
-                           !m_model.DeadZone().Passed(QCursor::pos().x(), QCursor::pos().y());
-    state.ctrl = event->modifiers() & Qt::ControlModifier;
-    const widgets::DropEffect effect = widgets::DropEffectFor(state);
+    const widgets::DropEffect effect = DropEffectAt(*event);
     if (effect == widgets::DropEffect::None) {
         event->ignore();
         return;
@@ -102,13 +103,7 @@ void CFileListCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void CFileListCtrl::dropEvent(QDropEvent* event) {
     m_model.SetDropHighlight(-1);
-    widgets::DropState state;
-    state.locationIsFolder = m_model.AcceptsDrops();
-    state.hasFiles = event->mimeData() != nullptr && CFileListModel::HoldsFiles(*event->mimeData());
-    state.insideDeadZone = m_model.DeadZone().Active() &&
-                           !m_model.DeadZone().Passed(QCursor::pos().x(), QCursor::pos().y());
-    state.ctrl = event->modifiers() & Qt::ControlModifier;
-    const widgets::DropEffect effect = widgets::DropEffectFor(state);
+    const widgets::DropEffect effect = DropEffectAt(*event);
     if (effect == widgets::DropEffect::None) {
         event->ignore();
         return;

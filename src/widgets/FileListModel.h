@@ -100,6 +100,8 @@ public:
     void ZoomOut();
     void SelectAsset(const CFileObject& object);
     CFileObjectRefTable Selection() const;
+    // The selection's full paths, for the clipboard and drags.
+    std::vector<std::string> SelectedPaths() const;
     CFileObjectPtr Focused() const;
 
     // The same after the question of the Delete key and its Ctrl forms

@@ -203,15 +203,19 @@ bool CFileListModel::ClipboardHoldsFiles() const {
     return data != nullptr && HoldsFiles(*data);
 }
 
+std::vector<std::string> CFileListModel::SelectedPaths() const {
+    std::vector<std::string> paths;
+    for (const CFileObjectPtr& entry : Selection()) {
+        paths.push_back(entry->GetFullPath());
+    }
+    return paths;
+}
+
 void CFileListModel::CopySelected() {
     ORVANTA_ASSERT_UI_THREAD();
-    const CFileObjectRefTable selection = Selection();
-    if (selection.IsEmpty()) {
+    const std::vector<std::string> paths = SelectedPaths();
+    if (paths.empty()) {
         return;
-    }
-    std::vector<std::string> paths;
-    for (const CFileObjectPtr& entry : selection) {
-        paths.push_back(entry->GetFullPath());
     }
     QGuiApplication::clipboard()->setMimeData(MakeFileListData(paths));
 }

@@ -21,6 +21,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -695,4 +696,35 @@ TEST(FileListCtrl, AWheelFloodIsPaintedOncePerFrame) {
         QTest::qWaitFor([&] { return grid.list->verticalScrollBar()->value() == expected; }, 5000));
     EXPECT_LE(paints, 3);
     grid.list->viewport()->removeEventFilter(&counter);
+}
+
+TEST(FileListCtrl, ADragFromTheListDoesNothingWithinOneHundredPixels) {
+    DiskGrid grid;
+    ScriptedBoxes script;
+    std::unique_ptr<QMimeData> data(CFileListModel::MakeFileListData({grid.folder + "a.jpg"}));
+    const QPoint start = grid.list->viewport()->mapToGlobal(grid.Centre(1));
+    QCursor::setPos(start);
+    if (QCursor::pos() != start) {
+        GTEST_SKIP() << "this platform does not move the cursor";
+    }
+    // The drag begins on the selection, as a press and a move there start it.
+    grid.model.DeadZone().Start(start.x(), start.y());
+    const auto effectAt = [&](const QPoint& offset) {
+        QCursor::setPos(start + offset);
+        // Qt hands moves only to a widget that took the drag's entering.
+        QDragEnterEvent enter(grid.Centre(0), Qt::CopyAction | Qt::MoveAction, data.get(),
+                              Qt::LeftButton, {});
+        QCoreApplication::sendEvent(grid.list->viewport(), &enter);
+        QDragMoveEvent move(grid.Centre(0), Qt::CopyAction | Qt::MoveAction, data.get(),
+                            Qt::LeftButton, {});
+        QCoreApplication::sendEvent(grid.list->viewport(), &move);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    };
+    EXPECT_EQ(effectAt(QPoint(50, 0)), Qt::IgnoreAction) << "50 pixels: nothing";
+    DragAndDrop(grid.list->viewport(), grid.Centre(0), data.get(), {},
+                Qt::CopyAction | Qt::MoveAction);
+    EXPECT_FALSE(std::filesystem::exists(grid.folder + "sub/a.jpg")) << "released there: nothing";
+    EXPECT_EQ(effectAt(QPoint(0, 101)), Qt::CopyAction) << "past 100 pixels";
+    EXPECT_EQ(effectAt(QPoint(0, 0)), Qt::CopyAction) << "and for the rest of the drag";
+    grid.model.DeadZone().End();
 }
