@@ -59,13 +59,13 @@ protected:
 
     std::string Path(const std::string& name) const { return m_home.Temp() + "/" + name; }
 
-    print::PrintJobSpec Spec(int format, int copies) const {
-        print::PrintJobSpec spec;
-        spec.files = m_files;
-        spec.copies = copies;
-        spec.format = print::PrintFormats()[static_cast<std::size_t>(format)];
-        spec.geometry = {300, 300, 2550, 3300, 75, 75};
-        return spec;
+    print::PrintJobRequest Spec(int format, int copies) const {
+        print::PrintJobRequest request;
+        request.files = m_files;
+        request.copies = copies;
+        request.format = print::PrintFormats()[static_cast<std::size_t>(format)];
+        request.geometry = {300, 300, 2550, 3300, 75, 75};
+        return request;
     }
 
     testsupport::ScopedTestHome m_home;
@@ -101,10 +101,10 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
 
 TEST_F(PrintJobTest, PicturesAreScaledAtThreeHundredDotsPerInch) {
     RecordingTarget target;
-    auto spec = Spec(0, 1);
-    spec.files.resize(1);
-    spec.geometry = {600, 600, 5100, 6600, 150, 150};
-    print::RunPrintJob(spec, target, m_cancel, {});
+    auto request = Spec(0, 1);
+    request.files.resize(1);
+    request.geometry = {600, 600, 5100, 6600, 150, 150};
+    print::RunPrintJob(request, target, m_cancel, {});
     ASSERT_EQ(target.drawn.size(), 1u);
     EXPECT_EQ(target.drawn[0].cell, (PrintRect{-30, 90, 2370, 3690}));
     EXPECT_EQ(target.drawn[0].width, 1200);
@@ -129,10 +129,10 @@ TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPicture) {
 TEST_F(PrintJobTest, UnreadableFilesLeaveTheirCellsBlank) {
     testsupport::WriteFile(Path("text_named_jpeg.jpg"), "plain text, not a picture");
     RecordingTarget target;
-    auto spec = Spec(1, 2);
-    spec.files = {m_files[0], Path("text_named_jpeg.jpg"), Path("deleted.jpg"), m_files[1]};
+    auto request = Spec(1, 2);
+    request.files = {m_files[0], Path("text_named_jpeg.jpg"), Path("deleted.jpg"), m_files[1]};
     int last = 0;
-    const auto result = print::RunPrintJob(spec, target, m_cancel,
+    const auto result = print::RunPrintJob(request, target, m_cancel,
                                            [&](const std::string&, int n, int) { last = n; });
     EXPECT_EQ(result.status, PrintJobStatus::Completed);
     EXPECT_EQ(result.pages, 4);
