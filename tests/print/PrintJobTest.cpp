@@ -59,7 +59,7 @@ protected:
 
     std::string Path(const std::string& name) const { return m_home.Temp() + "/" + name; }
 
-    print::PrintJobRequest Spec(int format, int copies) const {
+    print::PrintJobRequest Request(int format, int copies) const {
         print::PrintJobRequest request;
         request.files = m_files;
         request.copies = copies;
@@ -79,7 +79,7 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
     RecordingTarget target;
     std::vector<std::string> counter;
     const auto result = print::RunPrintJob(
-        Spec(3, 2), target, m_cancel, [&](const std::string& path, int n, int total) {
+        Request(3, 2), target, m_cancel, [&](const std::string& path, int n, int total) {
             counter.push_back(std::to_string(n) + " / " + std::to_string(total));
             EXPECT_EQ(path, m_files[static_cast<std::size_t>((n - 1) / 2)]);
         });
@@ -90,7 +90,7 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
     EXPECT_EQ(counter.front(), "1 / 20");
     EXPECT_EQ(counter.back(), "20 / 20");
     ASSERT_EQ(target.drawn.size(), 20u);
-    const auto cells = print::DeviceCellRects(Spec(3, 2).geometry, Spec(3, 2).format);
+    const auto cells = print::DeviceCellRects(Request(3, 2).geometry, Request(3, 2).format);
     EXPECT_EQ(target.drawn[0].cell, cells[0]);
     EXPECT_EQ(target.drawn[10].cell, cells[1]) << "page 2, second cell";
     EXPECT_EQ(target.drawn[19].page, 3);
@@ -101,7 +101,7 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
 
 TEST_F(PrintJobTest, PicturesAreScaledAtThreeHundredDotsPerInch) {
     RecordingTarget target;
-    auto request = Spec(0, 1);
+    auto request = Request(0, 1);
     request.files.resize(1);
     request.geometry = {600, 600, 5100, 6600, 150, 150};
     print::RunPrintJob(request, target, m_cancel, {});
@@ -114,7 +114,7 @@ TEST_F(PrintJobTest, PicturesAreScaledAtThreeHundredDotsPerInch) {
 TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPicture) {
     RecordingTarget target;
     const auto result =
-        print::RunPrintJob(Spec(0, 1), target, m_cancel, [&](const std::string&, int n, int) {
+        print::RunPrintJob(Request(0, 1), target, m_cancel, [&](const std::string&, int n, int) {
             if (n == 4) {
                 m_cancel = true;
             }
@@ -129,7 +129,7 @@ TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPicture) {
 TEST_F(PrintJobTest, UnreadableFilesLeaveTheirCellsBlank) {
     testsupport::WriteFile(Path("text_named_jpeg.jpg"), "plain text, not a picture");
     RecordingTarget target;
-    auto request = Spec(1, 2);
+    auto request = Request(1, 2);
     request.files = {m_files[0], Path("text_named_jpeg.jpg"), Path("deleted.jpg"), m_files[1]};
     int last = 0;
     const auto result = print::RunPrintJob(request, target, m_cancel,
@@ -145,7 +145,7 @@ TEST_F(PrintJobTest, UnreadableFilesLeaveTheirCellsBlank) {
 TEST_F(PrintJobTest, FailingPageEndsTheDocumentUnprinted) {
     RecordingTarget target;
     target.failPage = 2;
-    const auto result = print::RunPrintJob(Spec(0, 1), target, m_cancel, {});
+    const auto result = print::RunPrintJob(Request(0, 1), target, m_cancel, {});
     EXPECT_EQ(result.status, PrintJobStatus::Failed);
     EXPECT_EQ(result.error, "the printer went away");
     EXPECT_EQ(target.drawn.size(), 3u);
