@@ -9,27 +9,56 @@
 #include "widgets/ProgramImages.h"
 #include "widgets/ThemeColorsQt.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLinearGradient>
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 namespace {
 
 constexpr double kPointSize = 8.0;
 constexpr double kDimStarOpacity = 0.3;
+constexpr int kLabelGap = 4; // free pixels after a label and a value
 const QColor kHoverOutline(124, 200, 255, 125);
 const QColor kFrame(95, 95, 95);
 const QColor kSheen(255, 255, 255, 0x4B);
 
-QRect ToQRect(const InfoRect& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+QRect ToQRect(const LayoutRect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
 }
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A label in the message font at 8 points. The longest labels ("Equipment
+// Maker:") are wider than their 100 pixels in many desktop fonts: they are
+// set narrower (the font's condensed face, or a horizontal stretch) rather
+// than cut, and only what still does not fit is trimmed.
+void DrawLabel(QPainter& painter, const QString& text, const QRect& rect) {
+    QFont font = QGuiApplication::font();
+    const int dpi = painter.device()->logicalDpiY();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(kPointSize * dpi / 72.0))));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    // Hinted advances do not shrink in proportion, so narrower steps are
+    // tried; a few pixels stay free before the value.
+    const int room = rect.width() - kLabelGap;
+    for (int stretch = 100; stretch > 75; stretch -= 4) {
+        font.setStretch(stretch);
+        if (QFontMetricsF(font, painter.device()).horizontalAdvance(text) <= room) {
+            break;
+        }
+    }
+    const QFontMetricsF metrics(font, painter.device());
+    painter.setFont(font);
+    painter.setPen(ThemeQColor(INFOLABELTEXT));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     metrics.elidedText(text, Qt::ElideRight, room));
 }
 
 } // namespace
@@ -138,14 +167,15 @@ void CInfoBar::PaintField(QPainter& painter, int field) {
     if (!place.visible) {
         return;
     }
-    imaging::DrawText(ThemeQColor(INFOLABELTEXT), 0, painter,
-                      QString::fromUtf8(FieldSpec(field).label), kPointSize, Qt::AlignLeft,
-                      Qt::AlignVCenter, ToQRect(place.label));
+    DrawLabel(painter, QString::fromUtf8(FieldSpec(field).label), ToQRect(place.label));
     if (field == kFieldRating) {
         PaintStars(painter);
     } else if (field != m_editedField) {
+        // Trimmed a few pixels early, so a long value never runs into the
+        // next column's label.
         imaging::DrawText(ThemeQColor(INFOTEXT), 0, painter, m_values[field], kPointSize,
-                          Qt::AlignLeft, Qt::AlignVCenter, ToQRect(place.value));
+                          Qt::AlignLeft, Qt::AlignVCenter,
+                          ToQRect(place.value).adjusted(0, 0, -kLabelGap, 0));
     }
     if (field == m_hoveredField && field != m_editedField) {
         painter.setPen(kHoverOutline);

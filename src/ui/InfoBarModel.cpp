@@ -15,24 +15,6 @@
 namespace ui {
 namespace {
 
-// The text field an edit of `field` writes, or null for the others.
-template <class Object> auto EditedText(Object& object, int field) -> decltype(&object.title) {
-    switch (field) {
-    case kFieldTitle:
-        return &object.title;
-    case kFieldDescription:
-        return &object.description;
-    case kFieldComments:
-        return &object.usercomment;
-    case kFieldArtist:
-        return &object.artist;
-    case kFieldCopyright:
-        return &object.copyright;
-    default:
-        return nullptr;
-    }
-}
-
 // What an edit may change, kept to be put back when its save fails.
 struct Before {
     explicit Before(const CFileObject& o)
@@ -164,10 +146,10 @@ CInfoBarModel::Outcome CInfoBarModel::CommitText(int field, const std::string& t
         return CommitTags(text);
     }
     // Compared exactly: a change of letter case is a change the user asked for.
-    if (AllHold([&](const CFileObject& o) { return *EditedText(o, field) == text; })) {
+    if (AllHold([&](const CFileObject& o) { return *FieldText(o, field) == text; })) {
         return Outcome::Unchanged;
     }
-    return SaveEach([&](CFileObject& o) { *EditedText(o, field) = text; });
+    return SaveEach([&](CFileObject& o) { *FieldText(o, field) = text; });
 }
 
 CInfoBarModel::Outcome CInfoBarModel::SetRating(int stars) {

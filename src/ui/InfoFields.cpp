@@ -42,8 +42,7 @@ const InfoFieldSpec kSpecs[kInfoFieldCount] = {
     {"Maker Notes:", false, 0},
 };
 
-// The metadata texts of the read-only fields, by field.
-const std::string* TextOf(const CFileObject& o, int field) {
+template <class Object> auto TextOf(Object& o, int field) -> decltype(&o.title) {
     switch (field) {
     case kFieldTitle:
         return &o.title;
@@ -138,8 +137,16 @@ std::string FieldValue(const CFileObject& object, int field) {
     default:
         break;
     }
-    const std::string* text = TextOf(object, field);
+    const std::string* text = FieldText(object, field);
     return text == nullptr ? std::string() : *text;
+}
+
+const std::string* FieldText(const CFileObject& object, int field) {
+    return TextOf(object, field);
+}
+
+std::string* FieldText(CFileObject& object, int field) {
+    return TextOf(object, field);
 }
 
 std::string MergeValues(const std::vector<std::string>& values) {

@@ -74,6 +74,11 @@ using InfoValues = std::array<std::string, kInfoFieldCount>;
 // numbers, empty while unknown; the maker note reads as MakerNoteText.
 std::string FieldValue(const CFileObject& object, int field);
 
+// The metadata text behind a field, or null for the fields shown from
+// something else (file name, tags, rating, pixel sizes, file size, maker note).
+const std::string* FieldText(const CFileObject& object, int field);
+std::string* FieldText(CFileObject& object, int field);
+
 // The text of a field over several objects: the first value, or "Multiple
 // Values" when any other differs from it ignoring letter case.
 std::string MergeValues(const std::vector<std::string>& values);

@@ -26,8 +26,8 @@ InfoLayout LayoutInfoFields(const InfoValues& values, int clientHeight, int star
         }
         InfoFieldPlace& place = layout.fields[field];
         place.visible = true;
-        place.label = {x, y, x + kLabelWidth, y + kRowHeight};
-        place.value = {x + kLabelWidth, y, x + kValueRight, y + kRowHeight};
+        place.label = {x, y, kLabelWidth, kRowHeight};
+        place.value = {x + kLabelWidth, y, kValueRight - kLabelWidth, kRowHeight};
         y += kRowStep;
         if (y + kRowHeight > clientHeight - kBottomMargin) {
             y = kTop;
@@ -36,10 +36,9 @@ InfoLayout LayoutInfoFields(const InfoValues& values, int clientHeight, int star
     }
     InfoFieldPlace& rating = layout.fields[kFieldRating];
     for (int i = 0; i < kStarCount; ++i) {
-        const int left = rating.value.left + i * starWidth;
-        layout.stars[i] = {left, rating.value.top, left + starWidth, rating.value.top + starHeight};
+        layout.stars[i] = {rating.value.x + i * starWidth, rating.value.y, starWidth, starHeight};
     }
-    rating.value.right = layout.stars[kStarCount - 1].right + kAfterStars;
+    rating.value.width = layout.stars[kStarCount - 1].Right() + kAfterStars - rating.value.x;
     return layout;
 }
 

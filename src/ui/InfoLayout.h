@@ -5,33 +5,24 @@
 // mouse. Plain C++ arithmetic in the bar's logical pixels; user-interface
 // thread.
 
+#include "ui/FrameLayout.h"
 #include "ui/InfoFields.h"
 
 #include <array>
 
 namespace ui {
 
-// Right and bottom exclusive.
-struct InfoRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    friend bool operator==(const InfoRect&, const InfoRect&) = default;
-};
-
 struct InfoFieldPlace {
     bool visible = false;
-    InfoRect label;
-    InfoRect value;
+    LayoutRect label;
+    LayoutRect value;
 };
 
 inline constexpr int kStarCount = 5;
 
 struct InfoLayout {
     std::array<InfoFieldPlace, kInfoFieldCount> fields;
-    std::array<InfoRect, kStarCount> stars;
+    std::array<LayoutRect, kStarCount> stars;
 };
 
 // The fields from (130, 15) down in rows of 17 pixels, a new column 252

@@ -20,8 +20,8 @@ using ui::CInfoBar;
 
 namespace {
 
-QPoint Centre(const ui::InfoRect& r) {
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+QPoint Centre(const ui::LayoutRect& r) {
+    return QPoint(r.x + r.width / 2, r.y + r.height / 2);
 }
 
 struct Bar {
@@ -101,8 +101,8 @@ TEST(InfoBar, StarsLightUnderTheMouseAndAClickRates) {
         EXPECT_EQ(b.photos.Of(photo, "rating"), "4");
     }
     // Right of the last star, still on the rating: no stars.
-    const ui::InfoRect& rating = b.bar->FieldLayout().fields[ui::kFieldRating].value;
-    b.Click(QPoint(rating.right - 3, (rating.top + rating.bottom) / 2));
+    const ui::LayoutRect& rating = b.bar->FieldLayout().fields[ui::kFieldRating].value;
+    b.Click(QPoint(rating.Right() - 3, rating.y + rating.height / 2));
     EXPECT_EQ(b.photos.Of(photos[1], "rating"), "0");
 }
 

@@ -256,19 +256,19 @@ TEST(InfoLayout, FieldsFillColumnsOfFiveRowsInABarOf120) {
     const struct Case {
         int field;
         bool visible;
-        InfoRect label;
-        InfoRect value;
+        LayoutRect label;
+        LayoutRect value;
     } cases[] = {
-        {kFieldFileName, true, {130, 15, 230, 30}, {230, 15, 380, 30}},
-        {kFieldComments, true, {130, 83, 230, 98}, {230, 83, 380, 98}},
-        {kFieldRating, true, {382, 15, 482, 30}, {482, 15, 572, 30}},
-        {kFieldArtist, true, {382, 32, 482, 47}, {482, 32, 632, 47}},
-        {kFieldCopyright, true, {382, 49, 482, 64}, {482, 49, 632, 64}},
-        {kFieldWidth, true, {382, 66, 482, 81}, {482, 66, 632, 81}},
+        {kFieldFileName, true, {130, 15, 100, 15}, {230, 15, 150, 15}},
+        {kFieldComments, true, {130, 83, 100, 15}, {230, 83, 150, 15}},
+        {kFieldRating, true, {382, 15, 100, 15}, {482, 15, 90, 15}},
+        {kFieldArtist, true, {382, 32, 100, 15}, {482, 32, 150, 15}},
+        {kFieldCopyright, true, {382, 49, 100, 15}, {482, 49, 150, 15}},
+        {kFieldWidth, true, {382, 66, 100, 15}, {482, 66, 150, 15}},
         {kFieldHeight, false, {}, {}},
-        {kFieldFileSize, true, {382, 83, 482, 98}, {482, 83, 632, 98}},
+        {kFieldFileSize, true, {382, 83, 100, 15}, {482, 83, 150, 15}},
         {kFieldEquipMake, false, {}, {}},
-        {kFieldFlash, true, {634, 15, 734, 30}, {734, 15, 884, 30}},
+        {kFieldFlash, true, {634, 15, 100, 15}, {734, 15, 150, 15}},
     };
     for (const Case& c : cases) {
         const InfoFieldPlace& place = layout.fields[c.field];
@@ -278,8 +278,8 @@ TEST(InfoLayout, FieldsFillColumnsOfFiveRowsInABarOf120) {
             EXPECT_EQ(place.value, c.value) << FieldSpec(c.field).label;
         }
     }
-    EXPECT_EQ(layout.stars[0], (InfoRect{482, 15, 496, 29}));
-    EXPECT_EQ(layout.stars[4], (InfoRect{538, 15, 552, 29}));
+    EXPECT_EQ(layout.stars[0], (LayoutRect{482, 15, 14, 14}));
+    EXPECT_EQ(layout.stars[4], (LayoutRect{538, 15, 14, 14}));
 }
 
 TEST(InfoLayout, TheMouseFindsEditableFieldsAndStars) {
@@ -310,9 +310,8 @@ TEST(InfoLayout, TheMouseFindsEditableFieldsAndStars) {
 
 TEST(InfoLayout, ALowBarStartsANewColumnForEveryRow) {
     const InfoLayout layout = LayoutInfoFields(InfoValues{}, 40, 14, 14);
-    EXPECT_EQ(layout.fields[kFieldTags].label, (InfoRect{382, 15, 482, 30}));
-    EXPECT_EQ(layout.fields[kFieldCopyright].label,
-              (InfoRect{130 + 7 * 252, 15, 230 + 7 * 252, 30}));
+    EXPECT_EQ(layout.fields[kFieldTags].label, (LayoutRect{382, 15, 100, 15}));
+    EXPECT_EQ(layout.fields[kFieldCopyright].label, (LayoutRect{130 + 7 * 252, 15, 100, 15}));
 }
 
 } // namespace
