@@ -345,6 +345,14 @@ void CCatalog::WriteKeywordLinks(AssetRecord* object) {
 }
 
 bool CCatalog::WriteKeywordRows(const AssetRecord& object) {
+    // The links are replaced as one step: a process killed or a write failing
+    // between the delete and the inserts would otherwise leave the picture
+    // without its keywords. A savepoint nests inside a caller's transaction.
+    try {
+        m_mainDb.Execute("SAVEPOINT keywordlinks");
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
     try {
         m_mainDb.Execute(FormatSql("DELETE from assettokeyword where assetid=%d", object.assetId));
         for (std::int32_t keywordId : object.keywordIds) {
@@ -352,8 +360,14 @@ bool CCatalog::WriteKeywordRows(const AssetRecord& object) {
                                        "VALUES('%d', '%d')",
                                        keywordId, object.assetId));
         }
+        m_mainDb.Execute("RELEASE keywordlinks");
         return true;
     } catch (const CppSQLite3Exception&) {
+        try {
+            m_mainDb.Execute("ROLLBACK TO keywordlinks");
+            m_mainDb.Execute("RELEASE keywordlinks");
+        } catch (const CppSQLite3Exception&) {
+        }
         return false;
     }
 }

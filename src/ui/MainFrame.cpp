@@ -210,12 +210,7 @@ void CMainFrame::OnSelectionChanged() {
     ORVANTA_ASSERT_UI_THREAD();
     m_selectionCount = m_fileList->Cursor().SelectedCount();
     m_hasSelection = m_selectionCount > 0;
-    CFileObjectRefTable selection;
-    CFileObjectTable& rows = selection; // two files of one name are two entries
-    for (int row : m_fileList->Cursor().SelectedRows()) {
-        rows.Add(m_fileListModel->EntryAt(row));
-    }
-    m_infoBar->SetSelection(selection);
+    m_infoBar->SetSelection(m_fileList->Selection());
     // The preview window takes the selection here once it exists.
 }
 

@@ -187,9 +187,11 @@ private:
     void CreateActions();
     void OnDropDown(int id, const QRect& button);
     QMenu* BuildMenu(const std::vector<int>& ids);
+    void OnPrint();
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
+    void OnBatchTool(int id);
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;

@@ -5,6 +5,7 @@
 #include "ui/MainFrame.h"
 
 #include "imaging/draw/ImageDraw.h"
+#include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
@@ -102,6 +103,7 @@ BandButtonSizes CMainFrame::ButtonSizes() const {
 }
 
 void CMainFrame::Relayout() {
+    ORVANTA_ASSERT_UI_THREAD();
     FrameLayoutInput input;
     input.width = width();
     input.height = height();
@@ -363,6 +365,7 @@ void CMainFrame::ResizeFromEdge(const QPoint& global) {
 // ---- full screen ----
 
 void CMainFrame::ToggleFullScreen() {
+    ORVANTA_ASSERT_UI_THREAD();
     if (!m_fullScreen) {
         m_normalGeometry = geometry();
         m_wasMaximized = isMaximized();
@@ -398,6 +401,7 @@ QRect CMainFrame::TipRectFor(const std::string& name) const {
 }
 
 void CMainFrame::ShowTip(const std::string& name) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_tipBlink.stop();
     m_tipEnd.stop();
     m_tipTarget = TipRectFor(name);

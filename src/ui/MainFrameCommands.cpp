@@ -4,9 +4,15 @@
 
 #include "ui/MainFrame.h"
 
+#include "platform/ThreadChecks.h"
+
+#include "batch/ui/BatchTools.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "print/ui/PrintCommand.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/Strings.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTarget.h"
@@ -14,6 +20,7 @@
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
 #include "widgets/GlobalColors.h"
+#include "widgets/ThemeColorsQt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -100,6 +107,9 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kZoomInThumbnails:
     case cmd::kZoomOutThumbnails:
     case cmd::kActivate:
+    case cmd::kBatchRename:
+    case cmd::kBatchResize:
+    case cmd::kPrint:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -127,6 +137,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void CMainFrame::UpdateCommandStates() {
+    ORVANTA_ASSERT_UI_THREAD();
     const CommandState state = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(IsCommandEnabled(id));
@@ -145,15 +156,16 @@ void CMainFrame::UpdateCommandStates() {
             // A button shows when its command runs, or its menu offers something.
             const auto menu = DropDownMenus().find(button.id);
             bool offers = IsCommandAvailable(button.id);
-            if (menu != DropDownMenus().end() && button.dropDown) {
+            if (menu != DropDownMenus().end() && (button.dropDown || button.wholeDropDown)) {
                 offers = offers ||
                          std::any_of(menu->second.begin(), menu->second.end(), [this](int item) {
                              return item != 0 && IsCommandAvailable(item);
                          });
             }
             bar->SetHidden(button.id, !offers);
-            bar->SetEnabled(button.id, !IsCommandAvailable(button.id) ||
-                                           ui::IsCommandEnabled(button.id, state));
+            // A button offered for its menu alone still follows its command's
+            // rule (Batch Edit wants a selection).
+            bar->SetEnabled(button.id, ui::IsCommandEnabled(button.id, state));
         }
     }
     for (CMainToolBar* bar : {m_mainToolBar, m_thumbToolBar}) {
@@ -166,6 +178,7 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 void CMainFrame::OnCommand(int id) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_mode == FrameMode::Viewer && m_viewerTarget != nullptr &&
         m_viewerTarget->HandlesCommand(id)) {
         if (m_viewerTarget->IsCommandEnabled(id)) {
@@ -198,9 +211,42 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kActivate:
         OnActivate();
         return;
+    case cmd::kBatchRename:
+    case cmd::kBatchResize:
+        OnBatchTool(id);
+        return;
+    case cmd::kPrint:
+        OnPrint();
+        return;
     default:
         return;
     }
+}
+
+void CMainFrame::OnPrint() {
+    // The selection without its folders and other non-picture files; the
+    // print command says so itself when nothing is left.
+    std::vector<std::string> paths;
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    for (const CFileObjectPtr& item : selection) {
+        if (item->isimage) {
+            paths.push_back(item->GetFullPath());
+        }
+    }
+    print::RunPrintCommand(this, paths);
+}
+
+void CMainFrame::OnBatchTool(int id) {
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    if (selection.IsEmpty()) {
+        platform::ShowMessageBox(kSelectFirstText);
+        return;
+    }
+    if (id == cmd::kBatchRename) {
+        batchui::RunBatchRename(this, selection, m_registry);
+        return;
+    }
+    batchui::RunBatchResize(this, selection);
 }
 
 void CMainFrame::OnThemeColors() {
@@ -240,6 +286,7 @@ void CMainFrame::OnActivate() {
 QMenu* CMainFrame::BuildMenu(const std::vector<int>& ids) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(PopupStyleSheet());
     bool pendingSeparator = false;
     for (int id : ids) {
         if (id == 0) {
@@ -264,6 +311,7 @@ QMenu* CMainFrame::BuildMenu(const std::vector<int>& ids) {
 }
 
 void CMainFrame::OnDropDown(int id, const QRect& button) {
+    ORVANTA_ASSERT_UI_THREAD();
     const auto found = DropDownMenus().find(id);
     if (found == DropDownMenus().end()) {
         return;

@@ -4,6 +4,8 @@
 
 #include "ui/MainFrame.h"
 
+#include "platform/ThreadChecks.h"
+
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "ui/SimpleSplitter.h"
@@ -33,6 +35,7 @@ QRect AvailableDesktop() {
 } // namespace
 
 void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
+    ORVANTA_ASSERT_UI_THREAD();
     // The first-run dialog ("HasRun") and the help window ("ShowHelp")
     // are shown here once they exist.
     RestoreGeometry();
@@ -137,6 +140,7 @@ void CMainFrame::RestoreLastLocation() {
 }
 
 void CMainFrame::ShowAtStart() {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_startMaximized) {
         showMaximized();
         return;
@@ -150,6 +154,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SaveState() {
+    ORVANTA_ASSERT_UI_THREAD();
     // The preview window's rectangle and switches are saved here once it exists.
     const QRect window = geometry();
     if (window.isEmpty()) {

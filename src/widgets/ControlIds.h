@@ -60,4 +60,16 @@ inline constexpr int kColorCustom = 1071;
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 
+// ---- Batch rename (template 331) and batch resize (template 332) ----
+inline constexpr int kBatchRenameDialog = 331; // CBatchRename
+inline constexpr int kBatchResizeDialog = 332; // CResizeDlg
+inline constexpr int kRenameAllFiles = 1080;
+inline constexpr int kRenameAllFilesAndFolders = 1082;
+inline constexpr int kRenameImagesOnly = 1084;
+inline constexpr int kRenamePrefix = 1085;
+inline constexpr int kRenameDigits = 1086;
+inline constexpr int kRenameSuffix = 1087;
+inline constexpr int kResizeSize = 1094;
+inline constexpr int kResizeAppend = 1095;
+
 } // namespace ctl
