@@ -79,7 +79,8 @@ CInfoBar::~CInfoBar() = default;
 void CInfoBar::SetSelection(const CFileObjectTable& selection) {
     ORVANTA_ASSERT_UI_THREAD();
     if (m_editedField >= 0) {
-        CommitEdit(); // the edit belongs to the images shown until now
+        m_pendingSelection = std::make_unique<CFileObjectTable>(selection);
+        return;
     }
     m_model.SetSelection(selection);
     m_hoveredField = -1;
@@ -88,6 +89,7 @@ void CInfoBar::SetSelection(const CFileObjectTable& selection) {
 }
 
 void CInfoBar::Refresh() {
+    ORVANTA_ASSERT_UI_THREAD();
     // The images an edit under way goes to stay as they were when it began.
     if (m_editedField < 0) {
         m_model.Reselect();
@@ -293,7 +295,9 @@ void CInfoBar::CommitEdit() {
         // Escape gives up.
         BeginEdit(field, text);
         m_edit->setModified(true);
+        return;
     }
+    EndEdit();
 }
 
 void CInfoBar::CancelEdit() {
@@ -305,6 +309,14 @@ void CInfoBar::CancelEdit() {
     m_editedField = -1;
     m_finishing = false;
     update();
+    EndEdit();
+}
+
+void CInfoBar::EndEdit() {
+    if (m_pendingSelection) {
+        const std::unique_ptr<CFileObjectTable> selection = std::move(m_pendingSelection);
+        SetSelection(*selection);
+    }
 }
 
 void CInfoBar::AfterChange() {

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class CFileObjectRegistry;
 class CThumbnailManager;
@@ -31,8 +32,9 @@ public:
              QWidget* parent = nullptr);
     ~CInfoBar() override;
 
-    // The file list's selection; only its images are shown. An edit under
-    // way is committed first.
+    // The file list's selection; only its images are shown. While the user
+    // is typing, a new selection (a refreshed listing) waits until the edit
+    // is finished, so the text goes to the photos it was typed for.
     void SetSelection(const CFileObjectTable& selection);
     // A selected object changed elsewhere (the thumbnail job read it and
     // its metadata): look at the selection again and lay out again.
@@ -68,6 +70,7 @@ private:
     void CommitEdit();
     void CancelEdit();
     void AfterChange();
+    void EndEdit();
 
     void PaintBackground(QPainter& painter);
     void PaintField(QPainter& painter, int field);
@@ -86,6 +89,8 @@ private:
     CInfoEdit* m_edit = nullptr; // created on first use
     int m_editedField = -1;
     bool m_finishing = false; // Enter, focus loss and an outside click can come together
+    // A selection that arrived during an edit, applied when it ends.
+    std::unique_ptr<CFileObjectTable> m_pendingSelection;
     std::function<void()> m_onEdited;
 };
 

@@ -67,6 +67,10 @@ CInfoBarModel::CInfoBarModel(CFileObjectRegistry& registry) : m_registry(registr
 void CInfoBarModel::SetSelection(const CFileObjectTable& selection) {
     ORVANTA_ASSERT_UI_THREAD();
     m_selection = selection;
+    m_selected.clear();
+    for (const CFileObjectPtr& entry : m_selection) {
+        m_selected.insert(entry.get());
+    }
     Reselect();
 }
 
@@ -83,21 +87,13 @@ void CInfoBarModel::Reselect() {
 }
 
 bool CInfoBarModel::IsSelected(const CFileObject* object) const {
-    for (const CFileObjectPtr& entry : m_selection) {
-        if (entry.get() == object) {
-            return true;
-        }
-    }
-    return false;
+    return object != nullptr && m_selected.count(object) != 0;
 }
 
 std::string CInfoBarModel::ShownValue(int field) const {
-    std::vector<std::string> values;
-    values.reserve(static_cast<std::size_t>(m_shown.GetCount()));
-    for (const CFileObjectPtr& entry : m_shown) {
-        values.push_back(FieldValue(*entry, field));
-    }
-    return MergeValues(values);
+    return MergeValues(static_cast<std::size_t>(m_shown.GetCount()), [&](std::size_t i) {
+        return FieldValue(*m_shown.begin()[i], field); // no handle copy per value
+    });
 }
 
 InfoValues CInfoBarModel::ShownValues() const {

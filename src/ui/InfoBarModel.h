@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFileObjectRegistry;
@@ -79,6 +80,7 @@ private:
 
     CFileObjectRegistry& m_registry;
     CFileObjectTable m_selection;
+    std::unordered_set<const CFileObject*> m_selected; // the selection's objects, to look up
     CFileObjectRefTable m_shown;
 };
 

@@ -150,15 +150,20 @@ std::string* FieldText(CFileObject& object, int field) {
 }
 
 std::string MergeValues(const std::vector<std::string>& values) {
-    if (values.empty()) {
+    return MergeValues(values.size(), [&](std::size_t i) { return values[i]; });
+}
+
+std::string MergeValues(std::size_t count, const std::function<std::string(std::size_t)>& valueAt) {
+    if (count == 0) {
         return {};
     }
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        if (!platform::EqualsIgnoringCase(values[i], values[0])) {
+    std::string first = valueAt(0);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!platform::EqualsIgnoringCase(valueAt(i), first)) {
             return kMultipleValuesText;
         }
     }
-    return values[0];
+    return first;
 }
 
 int MergeRatings(const std::vector<int>& ratings) {

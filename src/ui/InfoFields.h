@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,9 @@ std::string* FieldText(CFileObject& object, int field);
 // The text of a field over several objects: the first value, or "Multiple
 // Values" when any other differs from it ignoring letter case.
 std::string MergeValues(const std::vector<std::string>& values);
+// The same over `count` values made one by one, stopping at the first that
+// differs (a large selection of differing names costs two values).
+std::string MergeValues(std::size_t count, const std::function<std::string(std::size_t)>& valueAt);
 // The common rating, or -1 (no stars) when they differ or there is none.
 int MergeRatings(const std::vector<int>& ratings);
 

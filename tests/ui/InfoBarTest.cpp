@@ -141,6 +141,23 @@ TEST(InfoBar, OnlyTypingChangesAValue) {
     EXPECT_EQ(b.bar->ShownValue(ui::kFieldArtist), QStringLiteral("Ann O'Neil 100%"));
 }
 
+TEST(InfoBar, ASelectionArrivingWhileTypingWaitsForTheEdit) {
+    Bar b;
+    CFileObjectPtr typedFor = b.photos.Photo("a.jpg");
+    CFileObjectPtr next = b.photos.Photo("b.jpg");
+    b.Select({typedFor});
+    b.Click(b.ValueOf(ui::kFieldTitle));
+    QTest::keyClicks(b.Editor(), "Harbour");
+    b.Select({next}); // the listing was refreshed under the user
+    ASSERT_TRUE(b.Editing()) << "typing goes on";
+    QTest::keyClicks(b.Editor(), " lights");
+    QTest::keyClick(b.Editor(), Qt::Key_Return);
+    EXPECT_EQ(b.photos.Of(typedFor, "title"), "Harbour lights");
+    EXPECT_EQ(b.photos.Of(next, "title"), "");
+    EXPECT_EQ(b.bar->ShownValue(ui::kFieldFileName), QStringLiteral("b.jpg"))
+        << "then the new selection shows";
+}
+
 TEST(InfoBar, AFailedSaveKeepsWhatWasTypedInFrontOfTheUser) {
     Bar b;
     CFileObjectPtr photo = b.photos.Photo("a.jpg", "Old");
