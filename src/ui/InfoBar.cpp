@@ -12,9 +12,9 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
-
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
