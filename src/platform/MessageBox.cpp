@@ -32,16 +32,16 @@ MessageBoxAnswer ShowMessageBox(const std::string& text, MessageBoxButtons butto
     return ShowMessageBox(MessageBoxRequest{text, caption, buttons, icon, std::nullopt});
 }
 
-MessageBoxAnswer ShowMessageBox(MessageBoxRequest request) {
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
     std::shared_ptr<MessageBoxPresenter> presenter;
     {
         std::lock_guard lock(g_presenterMutex);
         presenter = g_presenter;
     }
-    MessageBoxAnswer answer = request.defaultAnswer.value_or(FirstButton(request.buttons));
     if (!presenter) {
-        return answer;
+        return FirstButton(request.buttons);
     }
+    MessageBoxAnswer answer = FirstButton(request.buttons);
     MessageLoop::Instance().Invoke([&] { answer = presenter->Present(request); });
     return answer;
 }

@@ -24,8 +24,8 @@ struct MessageBoxRequest {
     std::string caption;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
-    // The button Enter presses; none given: the first.
-    std::optional<MessageBoxAnswer> defaultAnswer;
+    // The button Enter presses; by default the first.
+    std::optional<MessageBoxAnswer> defaultButton;
 };
 
 class MessageBoxPresenter {
@@ -44,9 +44,8 @@ MessageBoxAnswer ShowMessageBox(const std::string& text,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
                                 const std::string& caption = "Orvanta");
 
-// The same with every field of the request; with no presenter it answers
-// with its default button.
-MessageBoxAnswer ShowMessageBox(MessageBoxRequest request);
+// The same with every field of the request, the default button among them.
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 
 MessageBoxAnswer FirstButton(MessageBoxButtons buttons);
 

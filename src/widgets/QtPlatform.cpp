@@ -21,8 +21,8 @@ public:
         QMessageBox box(IconFor(request.icon), QString::fromStdString(request.caption),
                         QString::fromStdString(request.text), ButtonsFor(request.buttons),
                         QApplication::activeWindow());
-        if (request.defaultAnswer) {
-            box.setDefaultButton(ButtonFor(*request.defaultAnswer));
+        if (request.defaultButton) {
+            box.setDefaultButton(ButtonFor(*request.defaultButton));
         }
         return AnswerFor(static_cast<QMessageBox::StandardButton>(box.exec()), request.buttons);
     }
@@ -34,10 +34,10 @@ private:
             return QMessageBox::Yes;
         case platform::MessageBoxAnswer::No:
             return QMessageBox::No;
-        case platform::MessageBoxAnswer::Cancel:
-            return QMessageBox::Cancel;
         case platform::MessageBoxAnswer::Retry:
             return QMessageBox::Retry;
+        case platform::MessageBoxAnswer::Cancel:
+            return QMessageBox::Cancel;
         default:
             return QMessageBox::Ok;
         }

@@ -454,7 +454,7 @@ TEST(FileListCtrl, RenameInPlaceAsksReopensAndRenames) {
     EXPECT_TRUE(enter(QStringLiteral("a.png"))) << "No reopens the editor";
     ASSERT_EQ(script.boxes->Shown().size(), 1u);
     EXPECT_EQ(script.boxes->Shown()[0].text, widgets::kAskChangeExtension);
-    EXPECT_EQ(script.boxes->Shown()[0].defaultAnswer, platform::MessageBoxAnswer::No);
+    EXPECT_EQ(script.boxes->Shown()[0].defaultButton, platform::MessageBoxAnswer::No);
     EXPECT_EQ(editor->text(), "a.png") << "with what was typed";
 
     EXPECT_TRUE(enter(QStringLiteral("b.jpg"))) << "onto an existing name: reopened";
