@@ -170,7 +170,7 @@ std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {
         OnItemReady(static_cast<int>(message.wParam));
         return 0;
     case platform::kMsgFolderChanged:
-        Refresh();
+        ListAgain(true);
         return 0;
     default:
         return 0;
@@ -186,9 +186,17 @@ void CMainFrame::OnListingReady() {
         std::lock_guard lock(m_browse->ListingLock());
         listing = m_browse->ListingTable();
     }
+    // The same place listed again keeps the grid's selection and scroll.
+    std::optional<widgets::FileListKeptView> kept =
+        m_keepShownView ? m_fileList->KeepView() : std::move(m_keptView);
+    m_keptView.reset();
+    m_keepShownView = false;
     m_fileListModel->SetLoading(false);
     m_fileListModel->ShowTable(listing);
     m_fileList->OnTableShown();
+    if (kept) {
+        m_fileList->RestoreView(*kept);
+    }
     m_browse->StartThumbnails(m_handle);
     if (!m_fileToSelect.empty()) {
         const int row = m_fileListModel->RowOfPath(m_fileToSelect);

@@ -23,6 +23,7 @@
 #include "platform/Volumes.h"
 #include "ui/CommandRules.h"
 #include "ui/FrameLayout.h"
+#include "widgets/FileListKeptView.h"
 #include "widgets/FileListModel.h"
 
 #include <QBasicTimer>
@@ -33,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,10 @@ private:
 
     // ---- navigation (MainFrameNavigation.cpp) ----
     void BeginNavigation();
+    // Lists the current place again, keeping the grid's selection and
+    // scroll position; a change in the watched folder keeps the grid shown
+    // until the new listing is ready instead of showing the loading text.
+    void ListAgain(bool keepShown);
     void WatchFolder(const std::string& folder);
     void ShowLocation(const BrowseLocation& location);
     void AfterHistoryStep(const std::string& text);
@@ -260,6 +266,10 @@ private:
     bool m_startMaximized = false;
     // A file named on the command line: selected when its folder is listed.
     std::string m_fileToSelect;
+    // What the grid showed before the same place is listed again, or (the
+    // flag) what it still shows then.
+    std::optional<widgets::FileListKeptView> m_keptView;
+    bool m_keepShownView = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <unordered_set>
+
 namespace {
 
 // The tooltip's style sheet and colours.
@@ -297,6 +299,55 @@ CFileObjectRefTable CFileListCtrl::Selection() const {
 
 CFileObjectPtr CFileListCtrl::Focused() const {
     return m_model.EntryAt(m_cursor.Current());
+}
+
+widgets::FileListKeptView CFileListCtrl::KeepView() const {
+    widgets::FileListKeptView kept;
+    for (int row : m_cursor.SelectedRows()) {
+        if (const CFileObjectPtr entry = m_model.EntryAt(row)) {
+            kept.selected.push_back(entry->GetFullPath());
+        }
+    }
+    if (const CFileObjectPtr focused = Focused()) {
+        kept.focused = focused->GetFullPath();
+    }
+    kept.scroll = verticalScrollBar()->value();
+    return kept;
+}
+
+void CFileListCtrl::RestoreView(const widgets::FileListKeptView& kept) {
+    ORVANTA_ASSERT_UI_THREAD();
+    // One pass over the listing: a folder of many thousands is not searched
+    // once per selected name.
+    const std::unordered_set<std::string> selected(kept.selected.begin(), kept.selected.end());
+    std::vector<int> rows;
+    int focused = -1;
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const CFileObjectPtr entry = m_model.EntryAt(row);
+        if (!entry) {
+            continue;
+        }
+        const std::string& path = entry->GetFullPath();
+        if (selected.count(path) != 0) {
+            rows.push_back(row);
+        }
+        if (focused < 0 && !kept.focused.empty() && path == kept.focused) {
+            focused = row;
+        }
+    }
+    if (!rows.empty()) {
+        m_cursor.SelectRows(rows);
+    }
+    if (focused >= 0) {
+        m_cursor.Focus(focused);
+    }
+    if (m_cursor.Current() >= 0) {
+        m_pendingCurrent = true;
+    }
+    m_selectionChanged = true;
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(kept.scroll);
+    ShowChange(false);
 }
 
 bool CFileListCtrl::TakeSelectionChanged() {

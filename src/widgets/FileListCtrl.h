@@ -14,6 +14,7 @@
 #include "platform/MessageLoop.h"
 #include "widgets/FileListCursor.h"
 #include "widgets/FileListDrop.h"
+#include "widgets/FileListKeptView.h"
 #include "widgets/FramePacer.h"
 
 #include <QBasicTimer>
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CFileListModel;
 class CRichToolTip;
@@ -66,6 +68,12 @@ public:
     CFileObjectRefTable Selection() const;
     // The focused entry, or an empty handle.
     CFileObjectPtr Focused() const;
+
+    // What a new listing of the same place keeps.
+    widgets::FileListKeptView KeepView() const;
+    // After OnTableShown with the new listing: selects and focuses the kept
+    // entries that are still there, scrolls back and raises the flag.
+    void RestoreView(const widgets::FileListKeptView& kept);
 
     // Read and cleared by the owner once per idle pass.
     bool TakeSelectionChanged();

@@ -18,10 +18,13 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 using ui::CMainFrame;
@@ -622,4 +625,63 @@ TEST(MainFrame, TheListsMenuOffersWhatRunsAndItsCommandsActOnTheSelection) {
     EXPECT_EQ(fx.boxes->Shown()[0].text,
               "Are you sure that you would like to delete the selected image(s)?");
     EXPECT_TRUE(std::filesystem::exists(folder + "/IMG_1.JPG"));
+}
+
+TEST(MainFrame, ListingAgainKeepsTheSelectionTheFocusAndTheScroll) {
+    FrameFixture fx;
+    const std::string folder = fx.MakePictures("kept", 60);
+    CMainFrame& frame = fx.Make(700, 500);
+    frame.show();
+    ASSERT_TRUE(frame.BrowseToFolder(folder, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 60); }));
+    CFileListCtrl& list = *frame.FileList();
+    const auto pathAt = [&](int row) { return frame.FileListModel().EntryAt(row)->GetFullPath(); };
+    const std::string first = pathAt(40);
+    const std::string second = pathAt(44);
+    const std::string gone = pathAt(45);
+    list.SelectRows({40, 44, 45});
+    list.Cursor().Focus(44);
+    QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the grid must scroll for this test";
+    bar->setValue(bar->maximum() / 2);
+    const int scroll = bar->value();
+    frame.TakeSelectionChanged();
+
+    const auto selectedPaths = [&] {
+        std::vector<std::string> paths;
+        for (const CFileObjectPtr& entry : list.Selection()) {
+            paths.push_back(entry->GetFullPath());
+        }
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    // Another program adds one picture and removes a selected one: the grid
+    // stays shown while the folder is listed again.
+    FrameFixture::WritePicture(folder + "/added.JPG", 7);
+    std::filesystem::remove(gone);
+    bool emptied = false;
+    ASSERT_TRUE(fx.PumpUntil([&] {
+        emptied = emptied || frame.FileListModel().rowCount() == 0;
+        return Listed(frame, 60) && frame.FileListModel().RowOfPath(gone) < 0 &&
+               frame.FileListModel().RowOfPath(folder + "/added.JPG") >= 0;
+    }));
+    EXPECT_FALSE(emptied) << "no loading text between the two listings";
+    EXPECT_EQ(selectedPaths(), (std::vector<std::string>{first, second}));
+    ASSERT_TRUE(list.Focused());
+    EXPECT_EQ(list.Focused()->GetFullPath(), second);
+    EXPECT_EQ(bar->value(), scroll);
+    EXPECT_TRUE(frame.TakeSelectionChanged()) << "the info bar hears of the smaller selection";
+
+    // Refresh shows the loading text and comes back to the same view.
+    frame.Refresh();
+    EXPECT_EQ(frame.FileListModel().rowCount(), 0);
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 60); }));
+    EXPECT_EQ(selectedPaths(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(bar->value(), scroll);
+
+    // Another place starts with nothing selected.
+    const std::string other = fx.MakePictures("other", 3);
+    ASSERT_TRUE(frame.BrowseToFolder(other, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 3); }));
+    EXPECT_EQ(list.Cursor().SelectedCount(), 0);
 }
