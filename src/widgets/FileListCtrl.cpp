@@ -312,6 +312,11 @@ widgets::FileListKeptView CFileListCtrl::KeepView() const {
         kept.focused = focused->GetFullPath();
     }
     kept.scroll = verticalScrollBar()->value();
+    if (IsRenaming() && m_renaming) {
+        kept.renaming = m_renaming->GetFullPath();
+        kept.renameText = m_editor->text().toStdString();
+        kept.renameCursor = m_editor->cursorPosition();
+    }
     return kept;
 }
 
@@ -348,6 +353,13 @@ void CFileListCtrl::RestoreView(const widgets::FileListKeptView& kept) {
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(kept.scroll);
     ShowChange(false);
+    // A name being typed goes on being typed when its entry is still there.
+    const CFileObjectPtr focusedEntry = m_model.EntryAt(m_cursor.Current());
+    if (!kept.renaming.empty() && focusedEntry && focusedEntry->GetFullPath() == kept.renaming) {
+        m_renaming = focusedEntry;
+        OpenEditor(m_cursor.Current(), QString::fromStdString(kept.renameText));
+        m_editor->setCursorPosition(kept.renameCursor);
+    }
 }
 
 bool CFileListCtrl::TakeSelectionChanged() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a new listing of the same place keeps of the grid: the selected and
-// the focused entries by path, and how far the grid was scrolled.
+// the focused entries by path, how far the grid was scrolled, and a rename
+// under way with what was typed so far.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct FileListKeptView {
     std::vector<std::string> selected;
     std::string focused;
     int scroll = 0;
+    std::string renaming;   // the path of the entry being renamed, or empty
+    std::string renameText; // UTF-8
+    int renameCursor = 0;
 };
 
 } // namespace widgets

@@ -672,12 +672,28 @@ TEST(MainFrame, ListingAgainKeepsTheSelectionTheFocusAndTheScroll) {
     EXPECT_EQ(bar->value(), scroll);
     EXPECT_TRUE(frame.TakeSelectionChanged()) << "the info bar hears of the smaller selection";
 
+    // A name being typed survives another change to the folder.
+    frame.FileListModel().BeginRename();
+    ASSERT_TRUE(list.IsRenaming());
+    list.RenameEditor()->setText(QStringLiteral("half typed"));
+    list.RenameEditor()->setCursorPosition(4);
+    FrameFixture::WritePicture(folder + "/more.JPG", 8);
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 61); }));
+    ASSERT_TRUE(list.IsRenaming());
+    EXPECT_EQ(list.RenameEditor()->text(), "half typed");
+    EXPECT_EQ(list.RenameEditor()->cursorPosition(), 4);
+    EXPECT_EQ(list.Focused()->GetFullPath(), second);
+    QTest::keyClick(list.RenameEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(list.IsRenaming());
+    EXPECT_TRUE(std::filesystem::exists(second)) << "Escape renames nothing";
+    const int renamedAt = bar->value(); // the editor brought its cell into view
+
     // Refresh shows the loading text and comes back to the same view.
     frame.Refresh();
     EXPECT_EQ(frame.FileListModel().rowCount(), 0);
-    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 60); }));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 61); }));
     EXPECT_EQ(selectedPaths(), (std::vector<std::string>{first, second}));
-    EXPECT_EQ(bar->value(), scroll);
+    EXPECT_EQ(bar->value(), renamedAt);
 
     // Another place starts with nothing selected.
     const std::string other = fx.MakePictures("other", 3);
