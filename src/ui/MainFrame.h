@@ -53,6 +53,7 @@ class SettingsStore;
 
 namespace ui {
 
+class CInfoBar;
 class CMainToolBar;
 class CNavBarCtrl;
 class CQuickSearchCtrl;
@@ -128,6 +129,7 @@ public:
     CNavBarCtrl* AddressBar() const { return m_addressBar; }
     CQuickSearchCtrl* SearchBox() const { return m_searchBox; }
     CSimpleSplitter* Splitter() const { return m_splitter; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
     const FrameLayout& Layout() const { return m_layout; }
@@ -218,11 +220,12 @@ private:
     CMainToolBar* m_mainToolBar = nullptr;
     CMainToolBar* m_thumbToolBar = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
+    CInfoBar* m_infoBar = nullptr;
     // The navigation pane's place until the pane exists: pane 0 of the splitter.
     QWidget* m_navPane = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
-    // Later panes: the info bar (m_layout.infoBar), the viewer, its toolbar
+    // Later panes: the viewer, its toolbar
     // and film strip (viewer, viewerToolBar, filmStrip), the mini-basket and
     // the trees inside the navigation pane, the preview and help windows.
     CommandTarget* m_viewerTarget = nullptr;
