@@ -93,6 +93,12 @@ constexpr const char* kNoAccountCreationMessage =
 
 // ---- Ordering prints online ----
 
+// Shown by the order-prints command when no picture is selected.
+constexpr int kStringSelectImages = 130;
+constexpr const char* kSelectImagesMessage = "Please select images for printing.";
+constexpr int kStringAppName = 140;
+constexpr const char* kAppName = "Orvanta";
+
 constexpr int kStringWizardCaption = 148;
 constexpr const char* kPrintWizardCaption = "Orvanta Photo Manager - Order Prints";
 // String 128: what a page's "Caption" call puts before " - " and its text.
