@@ -287,7 +287,13 @@ TEST_F(OnlinePrintWizardTest, RefusesWhatAHostilePageTries) {
         // Neither a download nor a local file took the page away.
         "download tried\n",
         "still here\n",
-        // The object behind it offers no more, and cannot be deleted.
+        // The object behind it offers no more than the channel's own
+        // helpers and deleteLater, which the channel refuses.
+        "raw methods Cancel,Cancel(),Caption,Caption(QString),FinalBack,FinalBack(),FinalNext,"
+        "FinalNext(),PassportAuthenticate,PassportAuthenticate(),Property,"
+        "Property(QJsonValue,QJsonValue),SetHeaderText,SetHeaderText(QString,QString),"
+        "SetWizardButtons,SetWizardButtons(QJsonValue,QJsonValue,QJsonValue),deleteLater,"
+        "deleteLater(),propertyUpdate,signalEmitted,unwrapProperties,unwrapQObject\n",
         "after deleteLater true\n",
         // No file outside the selection gets into the manifest.
         "put foreign source false\n",
