@@ -45,7 +45,7 @@ std::uint32_t Succeeded(bool ok) {
     return ok ? 0 : kFailed;
 }
 
-// The attributes of a file element as the design of the manifest orders them.
+// The attributes of a file element, in the order the manifest gives them.
 struct FileAttributes {
     std::string id, source, extension, contentType, destination, size;
 };
