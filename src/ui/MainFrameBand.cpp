@@ -4,6 +4,10 @@
 
 #include "ui/MainFrame.h"
 
+#include "ui/AlbumNavTree.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavPane.h"
+
 #include "imaging/draw/ImageDraw.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
@@ -393,8 +397,21 @@ QRect CMainFrame::TipRectFor(const std::string& name) const {
     if (name == "sync" && IsCommandAvailable(cmd::kSync)) {
         return ToQRect(m_layout.sync);
     }
-    // "albumpane", "addalbum" and "minibasket" point at panes of the
-    // navigation pane, once it exists.
+    const auto paneRect = [this](const QWidget* pane) {
+        return pane != nullptr && pane->isVisible()
+                   ? QRect(pane->mapTo(this, QPoint(0, 0)), pane->size())
+                   : QRect();
+    };
+    if (name == "albumpane") {
+        return paneRect(m_albumTree);
+    }
+    if (name == "minibasket") {
+        return paneRect(m_basket);
+    }
+    if (name == "addalbum" && m_navPane != nullptr && m_navPane->isVisible()) {
+        const QRect button = m_navPane->AddAlbumButtonRect();
+        return QRect(m_navPane->mapTo(this, button.topLeft()), button.size());
+    }
     return {};
 }
 

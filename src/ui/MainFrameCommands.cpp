@@ -9,8 +9,10 @@
 #include "batch/ui/BatchTools.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
@@ -108,6 +110,17 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kActivate:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
+    case cmd::kInsertTopLevelAlbum:
+    case cmd::kInsertAlbum:
+    case cmd::kEditAlbum:
+    case cmd::kDeleteAlbum:
+    case cmd::kPublishAlbum:
+    case cmd::kNewFolder:
+    case cmd::kBrowseBasket:
+    case cmd::kClearBasket:
+    case cmd::kAddToBasket:
+    case cmd::kAddToBasketKey:
+    case cmd::kRemoveFromBasket:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -123,6 +136,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     const BrowseLocation* location = m_browse->CurrentLocation();
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
+    state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
 
@@ -214,6 +228,7 @@ void CMainFrame::OnCommand(int id) {
         OnBatchTool(id);
         return;
     default:
+        OnNavPaneCommand(id);
         return;
     }
 }
@@ -240,6 +255,8 @@ void CMainFrame::OnThemeColors() {
     m_fileList->ApplyThemeColors();
     m_addressBar->ApplyThemeColors();
     m_searchBox->ApplyThemeColors();
+    m_albumTree->ApplyThemeColors();
+    m_folderTree->ApplyThemeColors();
     for (QWidget* child : findChildren<QWidget*>()) {
         child->update();
     }

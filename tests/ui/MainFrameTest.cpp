@@ -1,7 +1,10 @@
 #include "ui/MainFrame.h"
 
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/CommandIds.h"
 #include "widgets/FileListCtrl.h"
@@ -452,22 +455,28 @@ TEST(MainFrame, DrivesComingAndGoingRefreshTheDriveList) {
     EXPECT_TRUE(frame.WatchedFolder().empty()) << "the drive list is no folder to watch";
     ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
 
+    frame.OnMountsChanged(platform::MountChanges());
+    EXPECT_FALSE(frame.IsListingBusy()) << "nothing changed";
+    EXPECT_EQ(reloads, 0);
+
+    // A disk mounted by hand shows among the drives as a card does.
     platform::MountChanges fixed;
     fixed.arrived.push_back({"/srv/data", "/dev/vdb1", "ext4"});
     frame.OnMountsChanged(fixed);
-    EXPECT_FALSE(frame.IsListingBusy()) << "a fixed disk is no drive being attached";
-    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(frame.IsListingBusy());
+    EXPECT_EQ(reloads, 1);
+    ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
 
     platform::MountChanges card;
     card.arrived.push_back({"/media/me/CARD", "/dev/sdb1", "vfat"});
     frame.OnMountsChanged(card);
     EXPECT_TRUE(frame.IsListingBusy());
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(reloads, 2);
     ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
     platform::MountChanges gone;
     gone.removed = card.arrived;
     frame.OnMountsChanged(gone);
-    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(reloads, 3);
     ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
 }
 
@@ -508,8 +517,22 @@ TEST(MainFrame, FullScreenAndTips) {
 
     frame.ShowTip("filepane");
     EXPECT_EQ(frame.TipTarget().size(), frame.FileList()->size());
-    frame.ShowTip("albumpane");
-    EXPECT_TRUE(frame.TipTarget().isEmpty()) << "no album tree yet";
+    struct Target {
+        const char* name;
+        QWidget* pane;
+    } const targets[] = {{"albumpane", frame.AlbumTree()}, {"minibasket", frame.MiniBasket()}};
+    for (const Target& t : targets) {
+        frame.ShowTip(t.name);
+        EXPECT_EQ(frame.TipTarget(), QRect(t.pane->mapTo(&frame, QPoint(0, 0)), t.pane->size()))
+            << t.name;
+    }
+    frame.ShowTip("addalbum");
+    const QWidget* pane = frame.NavPane();
+    EXPECT_EQ(frame.TipTarget(),
+              QRect(pane->mapTo(&frame, QPoint(pane->width() - 20, 0)), QSize(20, 20)))
+        << "the Albums bar's button";
+    frame.ShowTip("nothing");
+    EXPECT_TRUE(frame.TipTarget().isEmpty());
 }
 
 TEST(MainFrame, TheBatchToolsTakeTheSelectionOrAskForOne) {
