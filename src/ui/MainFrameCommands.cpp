@@ -7,8 +7,10 @@
 #include "platform/ThreadChecks.h"
 
 #include "batch/ui/BatchTools.h"
+#include "online/ui/SyncDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "print/ui/PrintCommand.h"
 #include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
@@ -121,6 +123,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kAddToBasket:
     case cmd::kAddToBasketKey:
     case cmd::kRemoveFromBasket:
+    case cmd::kPrint:
+    case cmd::kSync:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -227,10 +231,35 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kBatchResize:
         OnBatchTool(id);
         return;
+    case cmd::kPrint:
+        OnPrint();
+        return;
+    case cmd::kSync:
+        OnSync();
+        return;
     default:
         OnNavPaneCommand(id);
         return;
     }
+}
+
+void CMainFrame::OnSync() {
+    online::RunSyncWizard(this, *m_protocol);
+    // A synchronisation may change the albums and their publishing marks.
+    m_albumTree->Reload();
+}
+
+void CMainFrame::OnPrint() {
+    // The selection without its folders and other non-picture files; the
+    // print command says so itself when nothing is left.
+    std::vector<std::string> paths;
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    for (const CFileObjectPtr& item : selection) {
+        if (item->isimage) {
+            paths.push_back(item->GetFullPath());
+        }
+    }
+    print::RunPrintCommand(this, paths);
 }
 
 void CMainFrame::OnBatchTool(int id) {

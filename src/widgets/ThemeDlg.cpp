@@ -29,13 +29,10 @@ CThemeDlg::CThemeDlg(int templateId, QWidget* parent)
     palette.setColor(QPalette::Button, Rgb(kControlTextBackground));
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::Base, Qt::white);
-    // A disabled control still reads as one: grey text on a paler field.
-    const QColor greyText(0x9A, 0x9A, 0x9A);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        palette.setColor(QPalette::Disabled, role, greyText);
+    // Disabled controls must look disabled on the light body.
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(QPalette::Disabled, role, QColor(0x9A, 0x9A, 0x9A));
     }
-    palette.setColor(QPalette::Disabled, QPalette::Base, Rgb(kBodyColor));
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xEC, 0xEC, 0xEC));
     setPalette(palette);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContentsMargins(kBodyLeftInset, kBandHeight, kBodyRightInset, kBottomHeight);

@@ -72,16 +72,18 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    for (int id : {cmd::kViewer, cmd::kEditWith, cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums,
-                   cmd::kPrint}) {
+    for (int id :
+         {cmd::kViewer, cmd::kEditWith, cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums}) {
         EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(id)) << id << " has nothing behind it";
     }
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kHelp)) << "its menu holds About";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
         << "its menu holds the batch tools";
-    // Batch Edit, one separator, Help: no separator stands alone.
+    EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kPrint));
+    // Batch Edit, one separator, Print and Help: no separator stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
               frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
+                  frame.MainToolBar()->ButtonRect(cmd::kPrint).width() +
                   frame.MainToolBar()->ButtonRect(cmd::kHelp).width());
     EXPECT_FALSE(frame.MainToolBar()->Buttons()[3].enabled) << "Batch Edit needs a selection";
     EXPECT_TRUE(frame.ThumbSizeToolBar()->IsVisibleButton(cmd::kZoomInThumbnails));
@@ -240,7 +242,16 @@ TEST(MainFrame, BandButtonsLightUpAndAct) {
     QTest::mouseMove(&frame, QPoint(500, 10));
     EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Client) << "caption";
     QTest::mouseMove(&frame, ToQRect(frame.Layout().sync).center());
-    EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Client) << "no sync dialog yet: no sync button";
+    EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Sync);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = dialog->objectName();
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().sync).center());
+    EXPECT_EQ(opened, QStringLiteral("SyncDlg")) << "the sync button opens the sync wizard";
 
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().refresh).center());
     EXPECT_TRUE(frame.IsListingBusy()) << "refresh lists again";
