@@ -13,7 +13,7 @@
 #include "platform/ThreadChecks.h"
 #include "ui/AlbumItemModel.h"
 #include "ui/AlbumTip.h"
-#include "widgets/FileDropPayload.h"
+#include "widgets/FileDropData.h"
 #include "widgets/ThemeColorsQt.h"
 
 #include <QApplication>
@@ -85,7 +85,7 @@ void CAlbumNavTree::StartItemDrag(const QModelIndex& index) {
     m_tip->hide();
     m_draggedId = node->album.id;
     auto* data = new QMimeData();
-    data->setData(QString::fromLatin1(widgets::kAlbumFormat), QByteArray::number(m_draggedId));
+    data->setData(QString::fromLatin1(widgets::kHarbinorAlbumFormat), QByteArray::number(m_draggedId));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(DragPicture(index.data(Qt::DecorationRole).value<QIcon>(),
@@ -103,7 +103,7 @@ Qt::DropAction CAlbumNavTree::DropActionAt(const QMimeData* data, const QPoint& 
     *target = index;
     const AlbumNode* node = NodeAt(index);
     const bool albumDrag =
-        data->hasFormat(QString::fromLatin1(widgets::kAlbumFormat)) && m_draggedId >= 0;
+        data->hasFormat(QString::fromLatin1(widgets::kHarbinorAlbumFormat)) && m_draggedId >= 0;
     if (albumDrag) {
         // Onto an album that takes it, or onto empty space (the top level).
         const AlbumNode* dragged = m_albums.Find(m_draggedId);
@@ -122,7 +122,7 @@ Qt::DropAction CAlbumNavTree::DropActionAt(const QMimeData* data, const QPoint& 
 void CAlbumNavTree::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
     const bool ours =
-        (data->hasFormat(QString::fromLatin1(widgets::kAlbumFormat)) && m_draggedId >= 0) ||
+        (data->hasFormat(QString::fromLatin1(widgets::kHarbinorAlbumFormat)) && m_draggedId >= 0) ||
         widgets::HasProgramFiles(data);
     if (!ours) {
         event->ignore();

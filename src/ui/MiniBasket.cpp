@@ -8,7 +8,7 @@
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTexts.h"
 #include "widgets/ControlIds.h"
-#include "widgets/FileDropPayload.h"
+#include "widgets/FileDropData.h"
 #include "widgets/ThemeColorsQt.h"
 
 #include <QContextMenuEvent>

@@ -7,7 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ThreadChecks.h"
 #include "ui/Strings.h"
-#include "widgets/FileDropPayload.h"
+#include "widgets/FileDropData.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

@@ -1,9 +1,7 @@
 #include "widgets/FileDropPayload.h"
 
+#include "platform/TextCase.h"
 #include "platform/Utf8.h"
-
-#include <QByteArray>
-#include <QMimeData>
 
 #include <cstdint>
 
@@ -11,13 +9,6 @@ namespace widgets {
 namespace {
 
 constexpr std::uint32_t kHeaderSize = 20;
-constexpr std::size_t kWideFlagOffset = 16;
-constexpr char16_t kEscapeBase = 0xDC00; // a stray byte b (0x80-0xFF) travels as U+DC00 + b
-
-void PutU16(std::string& out, char16_t unit) {
-    out.push_back(static_cast<char>(unit & 0xFF));
-    out.push_back(static_cast<char>(unit >> 8));
-}
 
 void PutU32(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -25,7 +16,7 @@ void PutU32(std::string& out, std::uint32_t value) {
     }
 }
 
-std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
+std::uint32_t GetU32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) {
         value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
@@ -33,31 +24,39 @@ std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// UTF-8 (with stray bytes) to UTF-16 units.
-void AppendUtf16(std::string& out, const std::string& text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = platform::Utf8SequenceLength(text, pos);
+void PutUnit(std::string& out, std::uint32_t unit) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+}
+
+// UTF-8 to UTF-16 little-endian; a byte that starts no valid sequence
+// becomes U+DC00 + byte.
+void PutPath(std::string& out, const std::string& path) {
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        const std::size_t length = platform::Utf8SequenceLength(path, pos);
         if (length == 0) {
-            PutU16(out, static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[pos])));
+            PutUnit(out, 0xDC00u + static_cast<unsigned char>(path[pos]));
             ++pos;
             continue;
         }
-        std::uint32_t code = static_cast<unsigned char>(text[pos]);
+        std::uint32_t code = static_cast<unsigned char>(path[pos]);
         if (length > 1) {
             code &= 0xFFu >> (length + 1);
             for (std::size_t i = 1; i < length; ++i) {
-                code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+                code = (code << 6) | (static_cast<unsigned char>(path[pos + i]) & 0x3F);
             }
         }
         if (code >= 0x10000) {
             code -= 0x10000;
-            PutU16(out, static_cast<char16_t>(0xD800 + (code >> 10)));
-            PutU16(out, static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            PutUnit(out, 0xD800 + (code >> 10));
+            PutUnit(out, 0xDC00 + (code & 0x3FF));
         } else {
-            PutU16(out, static_cast<char16_t>(code));
+            PutUnit(out, code);
         }
         pos += length;
     }
+    PutUnit(out, 0);
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -78,32 +77,29 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
     }
 }
 
-// UTF-16 units to UTF-8, the escapes back to their bytes.
-std::string FromUtf16(const std::vector<char16_t>& units) {
-    std::string out;
+// UTF-16 units to the path's bytes: a lone U+DC80-U+DCFF is the byte it
+// stands for; any other lone surrogate becomes U+FFFD.
+std::string PathFromUnits(const std::vector<std::uint32_t>& units) {
+    std::string path;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
-            out.push_back(static_cast<char>(unit - kEscapeBase));
-            continue;
-        }
+        const std::uint32_t unit = units[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800u) << 10) + (units[i + 1] - 0xDC00u));
+            AppendUtf8(path, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
-            continue;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            path.push_back(static_cast<char>(unit - 0xDC00));
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(path, 0xFFFD);
+        } else {
+            AppendUtf8(path, unit);
         }
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD); // a lone surrogate of another writer
-            continue;
-        }
-        AppendUtf8(out, unit);
     }
-    return out;
+    return path;
 }
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
@@ -120,21 +116,43 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string PercentDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
+// "file:///p", "file://localhost/p" or "file:/p" to "/p"; "" for anything else.
+std::string PathOfUri(std::string_view uri) {
+    constexpr std::string_view kScheme = "file:";
+    if (uri.size() < kScheme.size() ||
+        !platform::EqualsIgnoringCase(uri.substr(0, kScheme.size()), kScheme)) {
+        return {};
     }
-    return out;
+    std::string_view rest = uri.substr(kScheme.size());
+    if (rest.substr(0, 2) == "//") {
+        rest = rest.substr(2);
+        const auto slash = rest.find('/');
+        if (slash == std::string_view::npos) {
+            return {};
+        }
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost") {
+            return {}; // another machine's file
+        }
+        rest = rest.substr(slash);
+    }
+    if (rest.empty() || rest.front() != '/') {
+        return {};
+    }
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+            HexValue(rest[i + 2]) >= 0) {
+            path.push_back(static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
+            i += 2;
+            continue;
+        }
+        path.push_back(rest[i]); // a file manager's URI carries no query or fragment
+    }
+    if (path.find('\0') != std::string::npos) {
+        return {};
+    }
+    return path;
 }
 
 } // namespace
@@ -142,152 +160,116 @@ std::string PercentDecode(const std::string& text) {
 std::string EncodeFileDrop(const std::vector<std::string>& paths) {
     std::string out;
     PutU32(out, kHeaderSize); // offset of the names
-    PutU32(out, 0);           // drop point x
-    PutU32(out, 0);           // drop point y
-    PutU32(out, 0);           // not in a non-client area
-    PutU32(out, 1);           // wide characters
+    PutU32(out, 0);           // the drop point, x and y
+    PutU32(out, 0);
+    PutU32(out, 0); // not in a non-client area
+    PutU32(out, 1); // wide characters
     for (const std::string& path : paths) {
-        if (path.empty()) {
-            continue; // an empty name would end the list early
-        }
-        AppendUtf16(out, path);
-        PutU16(out, 0);
+        PutPath(out, path);
     }
-    PutU16(out, 0);
+    PutUnit(out, 0);
     return out;
 }
 
-std::vector<std::string> DecodeFileDrop(const std::string& bytes) {
+std::vector<std::string> DecodeFileDrop(std::string_view bytes) {
     std::vector<std::string> paths;
     if (bytes.size() < kHeaderSize) {
         return paths;
     }
     const std::uint32_t offset = GetU32(bytes, 0);
+    const bool wide = GetU32(bytes, 16) != 0;
     if (offset < kHeaderSize || offset > bytes.size()) {
         return paths;
     }
-    const bool wide = GetU32(bytes, kWideFlagOffset) != 0;
+    std::size_t pos = offset;
     if (!wide) {
-        // Narrow names: bytes up to each zero.
-        std::string name;
-        for (std::size_t i = offset; i < bytes.size(); ++i) {
-            if (bytes[i] != '\0') {
-                name.push_back(bytes[i]);
-                continue;
-            }
-            if (name.empty()) {
-                break;
-            }
-            paths.push_back(name);
-            name.clear();
+        // Eight-bit names, as some older programs put them.
+        while (pos < bytes.size() && bytes[pos] != '\0') {
+            const auto end = bytes.find('\0', pos);
+            const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+            paths.emplace_back(bytes.substr(pos, stop - pos));
+            pos = stop + 1;
         }
+        std::erase_if(paths, [](const std::string& p) { return p.empty() || p.front() != '/'; });
         return paths;
     }
-    std::vector<char16_t> units;
-    for (std::size_t i = offset; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    std::vector<std::uint32_t> units;
+    while (pos + 1 < bytes.size()) {
+        const std::uint32_t unit =
+            static_cast<unsigned char>(bytes[pos]) |
+            (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[pos + 1])) << 8);
+        pos += 2;
         if (unit != 0) {
             units.push_back(unit);
             continue;
         }
         if (units.empty()) {
-            break;
+            break; // the closing zero
         }
-        paths.push_back(FromUtf16(units));
+        std::string path = PathFromUnits(units);
         units.clear();
-    }
-    return paths;
-}
-
-std::string EncodeUriList(const std::vector<std::string>& paths) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const std::string& path : paths) {
-        if (path.empty() || path.front() != '/') {
-            continue;
-        }
-        out += "file://";
-        for (const char c : path) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (IsUnreserved(byte)) {
-                out.push_back(c);
-                continue;
-            }
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        }
-        out += "\r\n";
-    }
-    return out;
-}
-
-std::vector<std::string> DecodeUriList(const std::string& text) {
-    std::vector<std::string> paths;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
-            line.pop_back();
-        }
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        std::string rest;
-        if (line.rfind("file:///", 0) == 0) {
-            rest = line.substr(7);
-        } else if (line.rfind("file://localhost/", 0) == 0) {
-            rest = line.substr(16);
-        } else {
-            continue; // another host or scheme: not a local file
-        }
-        std::string path = PercentDecode(rest);
-        if (!path.empty() && path.find('\0') == std::string::npos) {
+        if (!path.empty() && path.front() == '/') {
             paths.push_back(std::move(path));
         }
     }
     return paths;
 }
 
-QMimeData* MakeFileMimeData(const std::vector<std::string>& paths) {
-    auto* data = new QMimeData();
-    const std::string drop = EncodeFileDrop(paths);
-    const std::string uris = EncodeUriList(paths);
-    data->setData(QString::fromLatin1(kFileFormat),
-                  QByteArray(drop.data(), static_cast<qsizetype>(drop.size())));
-    data->setData(QString::fromLatin1(kUriListFormat),
-                  QByteArray(uris.data(), static_cast<qsizetype>(uris.size())));
-    return data;
+std::string FileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c)) {
+            uri.push_back(ch);
+            continue;
+        }
+        uri.push_back('%');
+        uri.push_back(kHex[c >> 4]);
+        uri.push_back(kHex[c & 0xF]);
+    }
+    return uri;
 }
 
-bool HasProgramFiles(const QMimeData* data) {
-    return data != nullptr && data->hasFormat(QString::fromLatin1(kFileFormat));
+std::string EncodeUriList(const std::vector<std::string>& paths) {
+    std::string out;
+    for (const std::string& path : paths) {
+        out += FileUri(path) + "\r\n";
+    }
+    return out;
 }
 
-bool HasAnyFiles(const QMimeData* data) {
-    return HasProgramFiles(data) ||
-           (data != nullptr && data->hasFormat(QString::fromLatin1(kUriListFormat)));
+std::vector<std::string> DecodeUriList(std::string_view text) {
+    std::vector<std::string> paths;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        std::string path = PathOfUri(line);
+        if (!path.empty()) {
+            paths.push_back(std::move(path));
+        }
+    }
+    return paths;
 }
 
-std::vector<std::string> DroppedFiles(const QMimeData* data, bool acceptUriList) {
-    if (data == nullptr) {
-        return {};
+std::string EncodeGnomeCopiedFiles(const std::vector<std::string>& paths) {
+    std::string out = "copy";
+    for (const std::string& path : paths) {
+        out.push_back('\n');
+        out += FileUri(path);
     }
-    if (HasProgramFiles(data)) {
-        const QByteArray bytes = data->data(QString::fromLatin1(kFileFormat));
-        return DecodeFileDrop(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-    }
-    if (!acceptUriList || !data->hasFormat(QString::fromLatin1(kUriListFormat))) {
-        return {};
-    }
-    const QByteArray text = data->data(QString::fromLatin1(kUriListFormat));
-    return DecodeUriList(std::string(text.constData(), static_cast<size_t>(text.size())));
+    return out;
 }
 
 } // namespace widgets

@@ -6,7 +6,7 @@
 
 #include "ui/MainFrame.h"
 
-#include "widgets/FileDropPayload.h"
+#include "widgets/FileDropData.h"
 #include "widgets/FileListModel.h"
 
 #include "FrameTestSupport.h"
