@@ -11,12 +11,11 @@
 #include "ui/AlbumItemModel.h"
 #include "ui/AlbumTip.h"
 #include "ui/NewAlbumDlg.h"
+#include "ui/PaneMenu.h"
 #include "ui/Strings.h"
 #include "widgets/CommandIds.h"
-#include "widgets/CommandTexts.h"
 #include "widgets/ControlIds.h"
 #include "widgets/ProgramImages.h"
-#include "widgets/ThemeColorsQt.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -284,26 +283,20 @@ void CAlbumNavTree::RefreshMark(AlbumNode* node) {
 // ---- Menu ----
 
 QMenu* CAlbumNavTree::BuildAlbumMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menu%1").arg(ctl::kAlbumMenu));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(PopupStyleSheet());
+    QMenu* menu = NewPaneMenu(this, ctl::kAlbumMenu);
+    const auto run = [this](int id) {
+        if (m_owner.command) {
+            m_owner.command(id);
+            return;
+        }
+        OnCommand(id);
+    };
     for (int id : kAlbumMenu) {
         if (id == 0) {
             menu->addSeparator();
             continue;
         }
-        const widgets::CommandText& text = widgets::CommandTextFor(id);
-        QAction* action = menu->addAction(QString::fromUtf8(text.menuText));
-        action->setData(id);
-        action->setEnabled(id == cmd::kInsertTopLevelAlbum || OffersAlbumCommands());
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (m_owner.command) {
-                m_owner.command(id);
-                return;
-            }
-            OnCommand(id);
-        });
+        AddCommandEntry(menu, id, id == cmd::kInsertTopLevelAlbum || OffersAlbumCommands(), run);
     }
     return menu;
 }

@@ -85,7 +85,8 @@ void CAlbumNavTree::StartItemDrag(const QModelIndex& index) {
     m_tip->hide();
     m_draggedId = node->album.id;
     auto* data = new QMimeData();
-    data->setData(QString::fromLatin1(widgets::kHarbinorAlbumFormat), QByteArray::number(m_draggedId));
+    data->setData(QString::fromLatin1(widgets::kHarbinorAlbumFormat),
+                  QByteArray::number(m_draggedId));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(DragPicture(index.data(Qt::DecorationRole).value<QIcon>(),

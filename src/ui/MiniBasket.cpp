@@ -4,9 +4,9 @@
 #include "files/objects/FileObjectRegistry.h"
 #include "imaging/draw/ImageDraw.h"
 #include "platform/ThreadChecks.h"
+#include "ui/PaneMenu.h"
 #include "ui/Strings.h"
 #include "widgets/CommandIds.h"
-#include "widgets/CommandTexts.h"
 #include "widgets/ControlIds.h"
 #include "widgets/FileDropData.h"
 #include "widgets/ThemeColorsQt.h"
@@ -114,19 +114,14 @@ void CMiniBasket::OnCommand(int id) {
 }
 
 QMenu* CMiniBasket::BuildBasketMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menu%1").arg(ctl::kMiniBasketMenu));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(PopupStyleSheet());
+    QMenu* menu = NewPaneMenu(this, ctl::kMiniBasketMenu);
     for (int id : kMenu) {
-        QAction* action = menu->addAction(QString::fromUtf8(widgets::CommandTextFor(id).menuText));
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] {
+        AddCommandEntry(menu, id, true, [this](int command) {
             if (m_owner.command) {
-                m_owner.command(id);
+                m_owner.command(command);
                 return;
             }
-            OnCommand(id);
+            OnCommand(command);
         });
     }
     return menu;
@@ -180,16 +175,11 @@ void CMiniBasket::PaintBasket(QPainter& painter, const QSize& size) const {
 // ---- Drops: only files from the program's own file list ----
 
 void CMiniBasket::dragEnterEvent(QDragEnterEvent* event) {
-    if (!widgets::HasProgramFiles(event->mimeData()) ||
-        !(event->possibleActions() & Qt::LinkAction)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::LinkAction);
-    event->accept();
+    dragMoveEvent(event);
 }
 
 void CMiniBasket::dragMoveEvent(QDragMoveEvent* event) {
+    // Files of the program's own list, linked.
     if (!widgets::HasProgramFiles(event->mimeData()) ||
         !(event->possibleActions() & Qt::LinkAction)) {
         event->ignore();

@@ -7,9 +7,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ThreadChecks.h"
+#include "ui/PaneMenu.h"
 #include "ui/Strings.h"
 #include "widgets/CommandIds.h"
-#include "widgets/CommandTexts.h"
 #include "widgets/ControlIds.h"
 #include "widgets/ProgramImages.h"
 #include "widgets/ThemeColorsQt.h"
@@ -531,22 +531,16 @@ void CNavFolderTree::NewFolder() {
 }
 
 QMenu* CNavFolderTree::BuildFolderMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menu%1").arg(ctl::kFolderTreeMenu));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(PopupStyleSheet());
-    QAction* action =
-        menu->addAction(QString::fromUtf8(widgets::CommandTextFor(cmd::kNewFolder).menuText));
-    action->setData(cmd::kNewFolder);
+    QMenu* menu = NewPaneMenu(this, ctl::kFolderTreeMenu);
     const FolderNode* node = ContextNode();
-    action->setEnabled(node != nullptr && IsDirectoryPath(node->entry.path));
-    connect(action, &QAction::triggered, this, [this] {
-        if (m_owner.command) {
-            m_owner.command(cmd::kNewFolder);
-            return;
-        }
-        NewFolder();
-    });
+    AddCommandEntry(menu, cmd::kNewFolder, node != nullptr && IsDirectoryPath(node->entry.path),
+                    [this](int id) {
+                        if (m_owner.command) {
+                            m_owner.command(id);
+                            return;
+                        }
+                        OnCommand(id);
+                    });
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "imaging/draw/ImageDraw.h"
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
+#include "ui/SimpleSplitter.h"
 #include "ui/Strings.h"
 #include "widgets/ControlIds.h"
 #include "widgets/ProgramImages.h"
@@ -32,14 +33,7 @@ CNavSplitter::CNavSplitter(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromUtf8(ctl::kNavSplitterName));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_tracker = new QWidget(this);
-    m_tracker->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The bar that follows the mouse shows light where the bars are dark.
-    m_tracker->setAutoFillBackground(true);
-    QPalette palette = m_tracker->palette();
-    palette.setColor(QPalette::Window, QColor(190, 190, 190, 170));
-    m_tracker->setPalette(palette);
-    m_tracker->hide();
+    m_tracker = NewTrackingBar(this);
 }
 
 void CNavSplitter::SetSection(int index, QWidget* section) {

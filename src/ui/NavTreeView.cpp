@@ -18,8 +18,10 @@ namespace ui {
 namespace {
 
 constexpr int kShapeLeft = 22; // the selection starts this far left of the text
-constexpr int kBoxLeft = 34;   // the expand box spans 34 to 26 pixels left of the text
-constexpr int kBoxSize = 8;
+// The expand box spans the columns 34 to 26 pixels left of the text (both
+// included): nine pixels, so its sign has a middle row and column.
+constexpr int kBoxLeft = 34;
+constexpr int kBoxSize = 9;
 constexpr int kIconGap = 3;
 constexpr int kIconSize = 16;
 constexpr double kTextPoints = 8;
@@ -127,7 +129,7 @@ int CNavTreeView::TextLeft(const QModelIndex& index) const {
 
 QRect CNavTreeView::ExpandBoxRect(const QModelIndex& index) const {
     const QRect row = visualRect(index);
-    return QRect(TextLeft(index) - kBoxLeft, row.center().y() - kBoxSize / 2 + 1, kBoxSize,
+    return QRect(TextLeft(index) - kBoxLeft, row.top() + (row.height() - kBoxSize) / 2, kBoxSize,
                  kBoxSize);
 }
 
@@ -213,10 +215,10 @@ void CNavTreeView::PaintRow(QPainter& painter, const QRect& row, const QModelInd
         painter.setPen(kBoxColour);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
-        const int middle = box.top() + kBoxSize / 2 - 1;
+        const int middle = box.top() + kBoxSize / 2;
+        const int centre = box.left() + kBoxSize / 2;
         painter.drawLine(box.left() + 2, middle, box.right() - 2, middle);
         if (!isExpanded(index)) {
-            const int centre = box.left() + kBoxSize / 2 - 1;
             painter.drawLine(centre, box.top() + 2, centre, box.bottom() - 2);
         }
     }

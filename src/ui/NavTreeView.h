@@ -5,7 +5,7 @@
 // background: an 8-pixel white sheen and a grey line down the left edge;
 // per row the selection as a blue glass rounded rectangle from 22 pixels
 // left of the text to the right edge (a faint one for the drop target), an
-// 8 × 8 expand box 34 to 26 pixels left of the text, the 16-pixel icon 3
+// expand box from 34 to 26 pixels left of the text, the 16-pixel icon 3
 // pixels left of the text and the text itself in 8 points. Items are
 // selected when the button is released (so pressing to drag does not
 // select), and expanded by their box, a double click or the keys.
