@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
+#include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
@@ -88,7 +89,9 @@ CMainFrame::~CMainFrame() {
     m_hoverTimer.stop();
     m_watcher.Stop();
     delete m_mountNotifier;
-    // The panes go before the objects they draw from.
+    // The panes go before the objects they draw from; the info bar's
+    // handles before the registry.
+    delete m_infoBar;
     delete m_splitter; // with the navigation pane (trees and basket) and the file list
     delete m_thumbToolBar;
     delete m_mainToolBar;
@@ -114,6 +117,8 @@ void CMainFrame::CreatePanes() {
         bar->SetOnCommand([this](int id) { OnCommand(id); });
         bar->SetOnDropDown([this](int id, const QRect& button) { OnDropDown(id, button); });
     }
+    m_infoBar = new CInfoBar(m_registry, m_thumbnails.get(), this);
+    m_infoBar->SetOnEdited([this] { m_fileList->viewport()->update(); });
     m_addressBar = new CNavBarCtrl(this);
     // After a submitted location the list has the focus, as after any navigation.
     m_addressBar->SetOnSubmit([this](const QString&) {
@@ -179,6 +184,11 @@ void CMainFrame::OnItemReady(int index) {
     if (m_mode == FrameMode::Browser) {
         m_fileList->RedrawItem(index);
     }
+    // The thumbnail job reads the metadata too.
+    const CFileObjectPtr entry = m_fileListModel->EntryAt(index);
+    if (entry && m_infoBar->Shows(entry.get())) {
+        m_infoBar->Refresh();
+    }
 }
 
 bool CMainFrame::TakeSelectionChanged() {
@@ -189,7 +199,8 @@ void CMainFrame::OnSelectionChanged() {
     ORVANTA_ASSERT_UI_THREAD();
     m_selectionCount = m_fileList->Cursor().SelectedCount();
     m_hasSelection = m_selectionCount > 0;
-    // The info bar and the preview window take the selection here once they exist.
+    m_infoBar->SetSelection(m_fileList->Selection());
+    // The preview window takes the selection here once it exists.
 }
 
 void CMainFrame::focusInEvent(QFocusEvent*) {

@@ -56,6 +56,7 @@ class SettingsStore;
 namespace ui {
 
 class CAlbumNavTree;
+class CInfoBar;
 class CMainToolBar;
 class CMiniBasket;
 class CNavBarCtrl;
@@ -141,6 +142,7 @@ public:
     CAlbumNavTree* AlbumTree() const { return m_albumTree; }
     CNavFolderTree* FolderTree() const { return m_folderTree; }
     CMiniBasket* MiniBasket() const { return m_basket; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
     const FrameLayout& Layout() const { return m_layout; }
@@ -238,15 +240,15 @@ private:
     CMainToolBar* m_mainToolBar = nullptr;
     CMainToolBar* m_thumbToolBar = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
+    CInfoBar* m_infoBar = nullptr;
     CNavPane* m_navPane = nullptr; // pane 0 of the splitter
     CNavFolderTree* m_folderTree = nullptr;
     CAlbumNavTree* m_albumTree = nullptr;
     CMiniBasket* m_basket = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
-    // Later panes: the info bar (m_layout.infoBar), the viewer, its toolbar
-    // and film strip (viewer, viewerToolBar, filmStrip), the preview and
-    // help windows.
+    // Later panes: the viewer, its toolbar and film strip (viewer,
+    // viewerToolBar, filmStrip), the preview and help windows.
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
