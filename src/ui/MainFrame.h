@@ -178,6 +178,11 @@ private:
     // The trees follow the location shown (after Back, Forward, a restore).
     void ShowLocationInTrees(const BrowseLocation& location);
     bool OnNavPaneCommand(int id);
+    // The selection out of the shown album, or out of every album.
+    void RemoveSelectionFromAlbum();
+    void RemoveSelectionFromAllAlbums();
+    // Ctrl+Delete and Ctrl+Shift+Delete in the file list.
+    bool OnListRemoveKey(const QKeyEvent& key);
     std::intptr_t OnMessage(const platform::Message& message);
     void OnListingReady();
     void OnItemReady(int index);

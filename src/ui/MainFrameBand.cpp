@@ -4,15 +4,14 @@
 
 #include "ui/MainFrame.h"
 
-#include "ui/AlbumNavTree.h"
-#include "ui/MiniBasket.h"
-#include "ui/NavPane.h"
-
 #include "imaging/draw/ImageDraw.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/CommandIds.h"
 #include "widgets/FileListCtrl.h"
@@ -20,6 +19,7 @@
 #include "widgets/ThemeColorsQt.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -303,6 +303,10 @@ void CMainFrame::changeEvent(QEvent* event) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && HandleWindowEdges(event)) {
+        return true;
+    }
+    if (watched == m_fileList && event->type() == QEvent::KeyPress &&
+        OnListRemoveKey(*static_cast<QKeyEvent*>(event))) {
         return true;
     }
     return QWidget::eventFilter(watched, event);

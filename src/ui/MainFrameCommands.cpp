@@ -123,6 +123,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kAddToBasket:
     case cmd::kAddToBasketKey:
     case cmd::kRemoveFromBasket:
+    case cmd::kRemoveFromAlbum:
+    case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
     case cmd::kSync:
         return true;

@@ -4,6 +4,8 @@
 
 #include "ui/MainFrame.h"
 
+#include "catalogue/Catalog.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ThreadChecks.h"
 #include "ui/AlbumNavTree.h"
@@ -11,8 +13,11 @@
 #include "ui/NavFolderTree.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
+#include "ui/Strings.h"
 #include "widgets/CommandIds.h"
 #include "widgets/FileListCtrl.h"
+
+#include <QKeyEvent>
 
 namespace ui {
 namespace {
@@ -82,6 +87,7 @@ void CMainFrame::CreateNavPane() {
         }
     });
     SetDriveListReload([this] { m_folderTree->ReloadDrives(); });
+    m_fileList->installEventFilter(this); // Ctrl+Delete: OnListRemoveKey
     m_folderTree->Populate();
 }
 
@@ -156,9 +162,82 @@ bool CMainFrame::OnNavPaneCommand(int id) {
     case cmd::kRemoveFromBasket:
         RemoveFromBasket(m_fileList->Selection());
         return true;
+    case cmd::kRemoveFromAlbum:
+        RemoveSelectionFromAlbum();
+        return true;
+    case cmd::kRemoveFromAllAlbums:
+        RemoveSelectionFromAllAlbums();
+        return true;
     default:
         return false;
     }
+}
+
+namespace {
+
+bool AskYes(const char* question) {
+    return platform::ShowMessageBox(question, platform::MessageBoxButtons::YesNo,
+                                    platform::MessageBoxIcon::Question) ==
+           platform::MessageBoxAnswer::Yes;
+}
+
+} // namespace
+
+void CMainFrame::RemoveSelectionFromAlbum() {
+    ORVANTA_ASSERT_UI_THREAD();
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (location == nullptr || location->kind != BrowseLocation::kAlbum || location->albumId < 0) {
+        return;
+    }
+    const std::int32_t albumId = location->albumId;
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    if (selection.IsEmpty() || !AskYes(kRemoveFromAlbumQuestion)) {
+        return;
+    }
+    CCatalog& catalog = m_registry.Catalog();
+    for (const CFileObjectPtr& item : selection) {
+        catalog.RemoveFromAlbum(item.get(), albumId);
+    }
+    Refresh();
+}
+
+void CMainFrame::RemoveSelectionFromAllAlbums() {
+    ORVANTA_ASSERT_UI_THREAD();
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    if (selection.IsEmpty() || !AskYes(kRemoveFromAllAlbumsQuestion)) {
+        return;
+    }
+    CCatalog& catalog = m_registry.Catalog();
+    for (const CFileObjectPtr& item : selection) {
+        catalog.RemoveFromAllAlbums(item.get());
+    }
+    Refresh();
+}
+
+bool CMainFrame::OnListRemoveKey(const QKeyEvent& key) {
+    ORVANTA_ASSERT_UI_THREAD();
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() != Qt::Key_Delete || !(mods & Qt::ControlModifier) ||
+        (mods & ~(Qt::ControlModifier | Qt::ShiftModifier))) {
+        return false;
+    }
+    if (m_mode != FrameMode::Browser) {
+        return false;
+    }
+    if (mods & Qt::ShiftModifier) {
+        OnCommand(cmd::kRemoveFromAllAlbums);
+        return true;
+    }
+    // In an album or the basket; in a folder or a search the key does nothing.
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    const int kind = location != nullptr ? location->kind : -1;
+    if (kind == BrowseLocation::kAlbum) {
+        OnCommand(cmd::kRemoveFromAlbum);
+    } else if (kind == BrowseLocation::kBasket && IsCommandEnabled(cmd::kRemoveFromBasket) &&
+               AskYes(kRemoveFromBasketQuestion)) {
+        OnCommand(cmd::kRemoveFromBasket);
+    }
+    return true;
 }
 
 void CMainFrame::AddToBasket(const CFileObjectTable& table) {

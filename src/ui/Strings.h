@@ -56,6 +56,17 @@ inline constexpr char kTimeToSyncTip[] =
     "the website, click the <b>Sync</b> button in the upper left - or <a msg=\"sync\" >click "
     "here</a>.<br=2><right><a msg=\"timetosync\">Learn more...</a></right>";
 
+// ---- Album members and the basket's content, from the file list ----
+inline constexpr int kIdsRemoveFromAllAlbumsQuestion = 155;
+inline constexpr char kRemoveFromAllAlbumsQuestion[] =
+    "Are you sure that you would like to remove the selected image(s) from all albums?";
+inline constexpr int kIdsRemoveFromAlbumQuestion = 156;
+inline constexpr char kRemoveFromAlbumQuestion[] =
+    "Are you sure that you would like to remove the selected image(s) from this album?";
+inline constexpr int kIdsRemoveFromBasketQuestion = 158;
+inline constexpr char kRemoveFromBasketQuestion[] =
+    "Are you sure that you would like to remove the selected file(s) from the Mini-basket?";
+
 // ---- The mini-basket ----
 inline constexpr int kIdsDropItemsHere = 138;
 inline constexpr char kDropItemsHere[] = "Drop Items Here";

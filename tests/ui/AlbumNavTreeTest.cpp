@@ -4,6 +4,7 @@
 #include "ui/NewAlbumDlg.h"
 #include "ui/Strings.h"
 #include "widgets/CommandIds.h"
+#include "widgets/FileListCtrl.h"
 
 #include "NavPaneTestSupport.h"
 
@@ -252,6 +253,67 @@ TEST(AlbumNavTree, DroppedPhotosBecomeMembersOfAnAlbumThatTakesThem) {
     fx.Select("Best");
     ASSERT_TRUE(FrameFixture::PumpUntil(
         [&] { return !fx.window.IsListingBusy() && fx.window.FileListModel().rowCount() == 2; }));
+}
+
+TEST(AlbumNavTree, CtrlDeleteTakesTheSelectionOutOfTheShownAlbumAfterAsking) {
+    AlbumFixture fx;
+    const std::string pictures = fx.MakePictures("members", 3);
+    ASSERT_TRUE(navtest::ListFolder(fx.window, pictures, 3));
+    fx.dialog.answers = {AlbumProperties{"Kept", "", false, 0},
+                         AlbumProperties{"Other", "", false, 0}};
+    fx.window.OnCommand(cmd::kInsertTopLevelAlbum);
+    fx.window.OnCommand(cmd::kInsertTopLevelAlbum);
+    const auto files = navtest::ListFiles(
+        {pictures + "/IMG_0.JPG", pictures + "/IMG_1.JPG", pictures + "/IMG_2.JPG"});
+    for (const char* name : {"Kept", "Other"}) {
+        ASSERT_EQ(navtest::DropOnItem(fx.tree, FindItem(fx.tree->model(), name), files.get(),
+                                      Qt::CopyAction | Qt::LinkAction),
+                  Qt::LinkAction);
+    }
+    const std::string kept = std::to_string(fx.IdOf("Kept"));
+    const auto members = [&](const std::string& album) {
+        return testsupport::RawColumn(fx.catalog, "SELECT a.filename FROM assets a, assettoalbum m "
+                                                  "WHERE a.id=m.assetid AND m.albumid=" +
+                                                      album + " ORDER BY a.filename");
+    };
+    const auto pressIn = [&](std::vector<int> rows, Qt::KeyboardModifiers mods) {
+        fx.window.FileList()->SelectRows(rows);
+        fx.window.OnSelectionChanged();
+        QTest::keyClick(fx.window.FileList(), Qt::Key_Delete, mods);
+    };
+
+    // In a folder the key asks nothing and does nothing.
+    pressIn({0}, Qt::ControlModifier);
+    EXPECT_TRUE(fx.boxes->Shown().empty());
+    EXPECT_EQ(members(kept).size(), 3u);
+
+    fx.Select("Kept");
+    ASSERT_TRUE(FrameFixture::PumpUntil(
+        [&] { return !fx.window.IsListingBusy() && fx.window.FileListModel().rowCount() == 3; }));
+    testsupport::RawExec(fx.catalog, "UPDATE assets SET ismetamodified=0");
+    fx.boxes->QueueAnswer(platform::MessageBoxAnswer::No);
+    pressIn({0, 2}, Qt::ControlModifier);
+    ASSERT_EQ(fx.boxes->Shown().size(), 1u);
+    EXPECT_EQ(fx.boxes->Shown()[0].text, ui::kRemoveFromAlbumQuestion);
+    EXPECT_EQ(members(kept).size(), 3u) << "No keeps them";
+
+    fx.boxes->QueueAnswer(platform::MessageBoxAnswer::Yes);
+    pressIn({0, 2}, Qt::ControlModifier);
+    EXPECT_EQ(members(kept), (std::vector<std::string>{"IMG_1.JPG"}));
+    EXPECT_EQ(members(std::to_string(fx.IdOf("Other"))).size(), 3u) << "other albums keep them";
+    EXPECT_EQ(fx.Value("SELECT count(*) FROM assets WHERE ismetamodified=1"), "2")
+        << "the change is there to be sent";
+    ASSERT_TRUE(FrameFixture::PumpUntil([&] {
+        return !fx.window.IsListingBusy() && fx.window.FileListModel().rowCount() == 1;
+    })) << "the album's listing follows";
+
+    // Ctrl+Shift+Delete: out of every album.
+    fx.boxes->QueueAnswer(platform::MessageBoxAnswer::Yes);
+    pressIn({0}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(fx.boxes->Shown().back().text, ui::kRemoveFromAllAlbumsQuestion);
+    EXPECT_TRUE(members(kept).empty());
+    EXPECT_EQ(members(std::to_string(fx.IdOf("Other"))),
+              (std::vector<std::string>{"IMG_0.JPG", "IMG_2.JPG"}));
 }
 
 TEST(AlbumNavTree, AnAlbumMovesIntoAnotherOrToTheTopButNeverBelowItself) {

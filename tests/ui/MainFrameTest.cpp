@@ -72,17 +72,23 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    for (int id :
-         {cmd::kViewer, cmd::kEditWith, cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums}) {
+    for (int id : {cmd::kViewer, cmd::kEditWith}) {
         EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(id)) << id << " has nothing behind it";
+    }
+    for (int id : {cmd::kRemoveFromAllAlbums, cmd::kRemoveFromAlbum}) {
+        EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id));
+        EXPECT_FALSE(frame.Action(id)->isEnabled()) << id << " wants a selection";
     }
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kHelp)) << "its menu holds About";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
         << "its menu holds the batch tools";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kPrint));
-    // Batch Edit, one separator, Print and Help: no separator stands alone.
+    // Batch Edit, the two album buttons between separators, Print and Help:
+    // no separator stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
               frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
+                  frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAllAlbums).width() +
+                  frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAlbum).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kPrint).width() +
                   frame.MainToolBar()->ButtonRect(cmd::kHelp).width());
     EXPECT_FALSE(frame.MainToolBar()->Buttons()[3].enabled) << "Batch Edit needs a selection";

@@ -3,6 +3,7 @@
 #include "ui/AlbumNavTree.h"
 #include "ui/MiniBasket.h"
 #include "ui/NavFolderTree.h"
+#include "ui/Strings.h"
 #include "widgets/CommandIds.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/ThemeColorsQt.h"
@@ -170,6 +171,12 @@ TEST(MiniBasket, CollectsFilesOnceShowsTheStackAndIsBrowsedAsALocation) {
     frame.OnSelectionChanged();
     EXPECT_TRUE(frame.IsCommandEnabled(cmd::kRemoveFromBasket));
     EXPECT_FALSE(frame.IsCommandEnabled(cmd::kAddToBasket));
+    // Ctrl+Delete asks first; No keeps the basket as it is.
+    fx.boxes->QueueAnswer(platform::MessageBoxAnswer::No);
+    QTest::keyClick(frame.FileList(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(fx.boxes->Shown().size(), 1u);
+    EXPECT_EQ(fx.boxes->Shown()[0].text, ui::kRemoveFromBasketQuestion);
+    EXPECT_EQ(basket->Basket().GetCount(), held);
     frame.OnCommand(cmd::kRemoveFromBasket);
     ASSERT_TRUE(FrameFixture::PumpUntil(
         [&] { return !frame.IsListingBusy() && frame.FileListModel().rowCount() == held - 1; }));
