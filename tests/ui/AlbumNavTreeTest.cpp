@@ -301,7 +301,9 @@ TEST(AlbumNavTree, CtrlDeleteTakesTheSelectionOutOfTheShownAlbumAfterAsking) {
     pressIn({0, 2}, Qt::ControlModifier);
     EXPECT_EQ(members(kept), (std::vector<std::string>{"IMG_1.JPG"}));
     EXPECT_EQ(members(std::to_string(fx.IdOf("Other"))).size(), 3u) << "other albums keep them";
-    EXPECT_EQ(fx.Value("SELECT count(*) FROM assets WHERE ismetamodified=1"), "2")
+    EXPECT_EQ(fx.Value("SELECT count(*) FROM assets WHERE ismetamodified=1 AND filename IN "
+                       "('IMG_0.JPG', 'IMG_2.JPG')"),
+              "2")
         << "the change is there to be sent";
     ASSERT_TRUE(FrameFixture::PumpUntil([&] {
         return !fx.window.IsListingBusy() && fx.window.FileListModel().rowCount() == 1;
