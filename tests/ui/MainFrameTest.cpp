@@ -12,7 +12,7 @@
 #include "widgets/GlobalColors.h"
 #include "widgets/ThemeColors.h"
 
-#include "FrameTestSupport.h"
+#include "NavPaneTestSupport.h"
 
 #include <QAction>
 #include <QPainter>
@@ -253,11 +253,16 @@ TEST(MainFrame, BandButtonsLightUpAndAct) {
     QTimer::singleShot(0, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             opened = dialog->objectName();
+            // An album the synchronisation brought from the service.
+            testsupport::RawExec(fx.catalog, "INSERT INTO albums (title, displayname, "
+                                             "parentalbum) VALUES ('Shared', 'Shared', 0)");
             static_cast<QDialog*>(dialog)->reject();
         }
     });
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().sync).center());
     EXPECT_EQ(opened, QStringLiteral("SyncDlg")) << "the sync button opens the sync wizard";
+    EXPECT_TRUE(navtest::FindItem(frame.AlbumTree()->model(), QStringLiteral("Shared")).isValid())
+        << "the album tree reads the albums again after the wizard";
 
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().refresh).center());
     EXPECT_TRUE(frame.IsListingBusy()) << "refresh lists again";
