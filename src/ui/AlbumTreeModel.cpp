@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalog.h"
 #include "platform/Utf8.h"
+#include "ui/TreeRow.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -59,15 +60,7 @@ AlbumProperties CleanAlbumProperties(const AlbumProperties& properties) {
 }
 
 int AlbumNode::Row() const {
-    if (parent == nullptr) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < parent->children.size(); ++i) {
-        if (parent->children[i].get() == this) {
-            return static_cast<int>(i);
-        }
-    }
-    return 0;
+    return RowAmongSiblings(*this);
 }
 
 int AlbumNode::Depth() const {

@@ -1,5 +1,6 @@
 #include "ui/FolderItemModel.h"
 
+#include "ui/TreeRow.h"
 #include "widgets/ProgramImages.h"
 
 #include <cstring>
@@ -36,15 +37,7 @@ constexpr KindIcon kKindIcons[] = {
 } // namespace
 
 int FolderNode::Row() const {
-    if (parent == nullptr) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < parent->children.size(); ++i) {
-        if (parent->children[i].get() == this) {
-            return static_cast<int>(i);
-        }
-    }
-    return 0;
+    return RowAmongSiblings(*this);
 }
 
 FolderItemModel::FolderItemModel() : m_root(std::make_unique<FolderNode>()) {
