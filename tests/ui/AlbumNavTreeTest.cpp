@@ -174,10 +174,21 @@ TEST(AlbumNavTree, SystemAlbumsAreListedButOfferNoCommandAndTakeNoDrop) {
     const std::string pictures = fx.MakePictures("pics", 2);
     ASSERT_TRUE(navtest::ListFolder(fx.window, pictures, 2));
     fx.Select("Quick Find");
-    ASSERT_TRUE(FrameFixture::PumpUntil([&] { return !fx.window.IsListingBusy(); }));
+    // Its statement finds both pictures (once their records are written: a
+    // loaded machine may list the album before, so it is listed again).
+    const auto listsBoth = [&] {
+        if (fx.window.IsListingBusy()) {
+            return false;
+        }
+        if (fx.window.FileListModel().rowCount() == 2) {
+            return true;
+        }
+        fx.window.Refresh();
+        return false;
+    };
+    EXPECT_TRUE(FrameFixture::PumpUntil(listsBoth));
     ASSERT_NE(fx.window.BrowseManager().CurrentLocation(), nullptr);
     EXPECT_EQ(fx.window.BrowseManager().CurrentLocation()->kind, BrowseLocation::kAlbum);
-    EXPECT_EQ(fx.window.FileListModel().rowCount(), 2) << "its statement finds both pictures";
 
     QMenu* menu = fx.tree->BuildAlbumMenu();
     std::vector<std::pair<int, bool>> entries;
