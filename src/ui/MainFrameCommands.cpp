@@ -7,6 +7,7 @@
 #include "platform/ThreadChecks.h"
 
 #include "batch/ui/BatchTools.h"
+#include "online/ui/OnlinePrintWizard.h"
 #include "online/ui/SyncDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -126,6 +127,7 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kRemoveFromAlbum:
     case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
+    case cmd::kOrderPrints:
     case cmd::kSync:
         return true;
     default:
@@ -236,6 +238,9 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kPrint:
         OnPrint();
         return;
+    case cmd::kOrderPrints:
+        OnOrderPrints();
+        return;
     case cmd::kSync:
         OnSync();
         return;
@@ -262,6 +267,12 @@ void CMainFrame::OnPrint() {
         }
     }
     print::RunPrintCommand(this, paths);
+}
+
+void CMainFrame::OnOrderPrints() {
+    // The whole selection: the wizard leaves out what is not a picture, and
+    // says so itself when no picture is left.
+    online::RunOnlinePrintWizard(this, m_fileList->Selection(), m_thumbnails.get());
 }
 
 void CMainFrame::OnBatchTool(int id) {
