@@ -12,8 +12,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "print/ui/PrintCommand.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
@@ -111,6 +113,19 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kActivate:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
+    case cmd::kInsertTopLevelAlbum:
+    case cmd::kInsertAlbum:
+    case cmd::kEditAlbum:
+    case cmd::kDeleteAlbum:
+    case cmd::kPublishAlbum:
+    case cmd::kNewFolder:
+    case cmd::kBrowseBasket:
+    case cmd::kClearBasket:
+    case cmd::kAddToBasket:
+    case cmd::kAddToBasketKey:
+    case cmd::kRemoveFromBasket:
+    case cmd::kRemoveFromAlbum:
+    case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
     case cmd::kOrderPrints:
     case cmd::kSync:
@@ -130,6 +145,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
     state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
+    state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
 
@@ -230,15 +246,17 @@ void CMainFrame::OnCommand(int id) {
         OnSync();
         return;
     default:
-        OnListCommand(id);
+        if (!OnNavPaneCommand(id)) {
+            OnListCommand(id);
+        }
         return;
     }
 }
 
 void CMainFrame::OnSync() {
     online::RunSyncWizard(this, *m_protocol);
-    // A synchronisation may change the albums' publishing marks: the album
-    // tree reloads once the navigation pane shows one.
+    // A synchronisation may change the albums and their publishing marks.
+    m_albumTree->Reload();
 }
 
 void CMainFrame::OnPrint() {
@@ -282,6 +300,8 @@ void CMainFrame::OnThemeColors() {
     m_fileList->ApplyThemeColors();
     m_addressBar->ApplyThemeColors();
     m_searchBox->ApplyThemeColors();
+    m_albumTree->ApplyThemeColors();
+    m_folderTree->ApplyThemeColors();
     for (QWidget* child : findChildren<QWidget*>()) {
         child->update();
     }

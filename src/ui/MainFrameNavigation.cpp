@@ -9,7 +9,9 @@
 #include "platform/Shell.h"
 #include "platform/TextCase.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
@@ -52,8 +54,8 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     BeginNavigation();
     m_showingDriveList = driveList;
     m_addressBar->SetLocationText(folder);
-    // The folder tree selects the folder's item here once it exists (its
-    // selection then starts the listing); until then the listing starts directly.
+    // The listing starts here; the folder tree opens down to the folder's
+    // item and selects it without starting a second one.
     if (m_browse->BrowseFolder(folder, addToHistory) == 0) {
         // Refused (the thumbnail cache): the manager lists the current
         // location again, which shows in the bar and is watched again.
@@ -65,6 +67,14 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     if (!driveList) {
         WatchFolder(desktop ? m_browse->DesktopPath() : folder);
     }
+    m_albumTree->ClearAlbumSelection();
+    if (driveList) {
+        m_folderTree->SelectKind(FolderKind::Computer); // the drive list has no history entry
+    } else if (desktop) {
+        m_folderTree->SelectKind(FolderKind::Desktop);
+    } else {
+        m_folderTree->SelectPath(folder);
+    }
     return true;
 }
 
@@ -73,6 +83,8 @@ void CMainFrame::BrowseAlbum(const AlbumInfo& album) {
     BeginNavigation();
     m_browse->BrowseAlbum(album);
     m_addressBar->SetLocationText(album.name);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->SelectAlbumQuietly(album.id);
 }
 
 void CMainFrame::BrowseBasket(bool addToHistory) {
@@ -80,16 +92,8 @@ void CMainFrame::BrowseBasket(bool addToHistory) {
     BeginNavigation();
     m_browse->ShowBasket(m_basketSource ? m_basketSource() : CFileObjectTable(), addToHistory);
     m_addressBar->SetLocationText(kMiniBasketText);
-}
-
-void CMainFrame::SetBasketOperations(std::function<void(const CFileObjectTable&)> add,
-                                     std::function<void(const CFileObjectTable&)> remove) {
-    ORVANTA_ASSERT_UI_THREAD();
-    CFileListModel::Owner owner = m_fileListModel->GetOwner();
-    owner.addToBasket = std::move(add);
-    owner.removeFromBasket = std::move(remove);
-    m_fileListModel->SetOwner(std::move(owner));
-    UpdateCommandStates();
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->ClearAlbumSelection();
 }
 
 void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
@@ -104,6 +108,8 @@ void CMainFrame::StartQuickSearch(const std::string& text, bool addToHistory) {
     BeginNavigation();
     m_browse->Search(text, addToHistory);
     m_addressBar->SetLocationText(kSearchPrefix + text);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->ClearAlbumSelection();
 }
 
 void CMainFrame::BrowseToPidl(const std::string& path, const std::string& displayName) {
@@ -133,6 +139,7 @@ void CMainFrame::AfterHistoryStep(const std::string& text) {
         return;
     }
     ShowLocation(*location);
+    ShowLocationInTrees(*location);
     if (location->kind == BrowseLocation::kFolder &&
         !EqualsIgnoringCase(location->text, m_browse->DriveListName())) {
         WatchFolder(EqualsIgnoringCase(location->text, m_browse->DesktopName())
@@ -192,7 +199,12 @@ void CMainFrame::ListAgain(bool keepShown) {
         return;
     }
     m_browse->Refresh();
-    // The folder tree is rebuilt and its folder re-selected here once it exists.
+    // Folders made or removed in the shown folder show in the tree too.
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (location != nullptr && location->kind == BrowseLocation::kFolder) {
+        m_folderTree->RefreshPath(location->text);
+        ShowLocationInTrees(*location);
+    }
 }
 
 void CMainFrame::OpenFromList(const std::string& path) {
@@ -221,14 +233,13 @@ FileListLocation CMainFrame::ListLocation() const {
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
     ORVANTA_ASSERT_UI_THREAD();
-    const auto removable = [](const std::vector<platform::Volume>& volumes) {
-        return std::any_of(volumes.begin(), volumes.end(), platform::IsRemovableMount);
-    };
-    if (!removable(changes.arrived) && !removable(changes.removed)) {
+    if (changes.Empty()) {
         return;
     }
-    // The acquire wizard opens here for an arrival (when "ShowAquire" is set)
-    // once it exists. The drive list follows the drives.
+    // The drive items and the drive list follow every volume, fixed ones
+    // too (a disk mounted by hand shows under Computer). The acquire wizard
+    // opens here for the arrival of a removable drive (when "ShowAquire" is
+    // set) once it exists.
     if (m_reloadDrives) {
         m_reloadDrives();
     }
