@@ -7,6 +7,10 @@
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
 #include "ui/SimpleSplitter.h"
+#include "viewer/Preview.h"
+#include "viewer/ViewerNav.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ViewerWnd.h"
 #include "widgets/ControlIds.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
@@ -99,7 +103,12 @@ CMainFrame::~CMainFrame() {
     m_hoverTimer.stop();
     m_watcher.Stop();
     delete m_mountNotifier;
-    // The panes go before the objects they draw from.
+    // The panes go before the objects they draw from; the viewer and the
+    // preview let go of their files (and wait for their loaders) first.
+    delete m_preview;
+    delete m_viewer;
+    delete m_filmStrip;
+    delete m_viewerToolBar;
     delete m_splitter; // with the navigation pane's place and the file list
     delete m_thumbToolBar;
     delete m_mainToolBar;
@@ -110,8 +119,10 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreatePanes() {
     m_fileListModel->SetOwner(CFileListModel::Owner{
         [this](const std::string& folder) { BrowseToFolder(folder, true); },
-        // Pictures open in the viewer once there is one.
-        [](const CFileObjectPtr&) { return false; },
+        [this](const CFileObjectPtr& picture) {
+            OpenInViewer(picture);
+            return m_mode == FrameMode::Viewer;
+        },
         [this](const std::string& path) { OpenFromList(path); },
     });
     m_fileList = new CFileListCtrl(*m_fileListModel, m_thumbnails.get(), m_settings, this);
@@ -145,6 +156,7 @@ void CMainFrame::CreatePanes() {
     m_navPane = new PanePlace(m_splitter);
     m_splitter->SetPane(0, m_navPane);
     m_splitter->SetPane(1, m_fileList);
+    CreateViewerPanes();
     m_tipOverlay = new TipOutline(this);
 }
 
@@ -177,6 +189,10 @@ void CMainFrame::OnListingReady() {
     m_fileListModel->ShowTable(listing);
     m_fileList->OnTableShown();
     m_browse->StartThumbnails(m_handle);
+    if (m_mode == FrameMode::Viewer) {
+        // The strip takes the new listing; the shown picture stays.
+        m_viewer->Open(CFileObjectPtr(), false);
+    }
     if (!m_fileToSelect.empty()) {
         const int row = m_fileListModel->RowOfPath(m_fileToSelect);
         m_fileToSelect.clear();
@@ -189,7 +205,9 @@ void CMainFrame::OnListingReady() {
 void CMainFrame::OnItemReady(int index) {
     if (m_mode == FrameMode::Browser) {
         m_fileList->RedrawItem(index);
+        return;
     }
+    m_filmStrip->FileChanged(m_fileListModel->EntryAt(index));
 }
 
 bool CMainFrame::TakeSelectionChanged() {
@@ -200,11 +218,17 @@ void CMainFrame::OnSelectionChanged() {
     ORVANTA_ASSERT_UI_THREAD();
     m_selectionCount = m_fileList->Cursor().SelectedCount();
     m_hasSelection = m_selectionCount > 0;
-    // The info bar and the preview window take the selection here once they exist.
+    // The info bar takes the selection here once it exists.
+    if (m_mode == FrameMode::Browser && m_preview->isVisible()) {
+        m_preview->SetFile(FirstSelectedImage());
+    }
 }
 
 void CMainFrame::focusInEvent(QFocusEvent*) {
-    // The viewer takes the focus in viewer mode once it exists.
+    if (m_mode == FrameMode::Viewer) {
+        m_viewer->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (m_fileList != nullptr) {
         m_fileList->setFocus(Qt::OtherFocusReason);
     }

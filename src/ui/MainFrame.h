@@ -38,10 +38,18 @@
 class CFileListCtrl;
 class CFileListModel;
 class CThumbnailManager;
+class CToolBarEx;
 class CommandTarget;
 class QAction;
 class QMenu;
 class QSocketNotifier;
+
+namespace viewer {
+class CPreview;
+class CViewerNav;
+class CViewerToolBar;
+class CViewerWnd;
+} // namespace viewer
 
 namespace platform {
 class SettingsStore;
@@ -80,6 +88,14 @@ public:
     void GoForward();
     void Refresh();
 
+    // ---- The viewer ----
+    // Shows the picture in the viewer, the browser's panes hidden.
+    void OpenInViewer(const CFileObjectPtr& file);
+    // Back to the browser with `file` selected (the viewer's last step).
+    void ReturnToBrowser(const CFileObjectPtr& file);
+    // The preview window shown or hidden (33023).
+    void TogglePreview();
+
     // ---- Selection (once per idle pass) ----
     bool TakeSelectionChanged();
     void OnSelectionChanged();
@@ -89,6 +105,7 @@ public:
     // A handler and its target exist (buttons of other commands are hidden).
     bool IsCommandAvailable(int id) const;
     bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
     CommandState CurrentCommandState() const;
     // Enables and checks actions and toolbar buttons (idle time, menus).
     void UpdateCommandStates();
@@ -126,6 +143,11 @@ public:
     CSimpleSplitter* Splitter() const { return m_splitter; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
+    viewer::CViewerWnd* Viewer() const { return m_viewer; }
+    viewer::CViewerNav* FilmStrip() const { return m_filmStrip; }
+    viewer::CViewerToolBar* ViewerToolBar() const { return m_viewerToolBar; }
+    viewer::CPreview* Preview() const { return m_preview; }
+    bool IsPreviewShown() const { return m_previewShown; }
     const FrameLayout& Layout() const { return m_layout; }
     FrameMode Mode() const { return m_mode; }
     bool IsListingBusy() const { return m_listingBusy; }
@@ -152,6 +174,7 @@ protected:
 private:
     // ---- creation (MainFrame.cpp) ----
     void CreatePanes();
+    void CreateViewerPanes();
     std::intptr_t OnMessage(const platform::Message& message);
     void OnListingReady();
     void OnItemReady(int index);
@@ -174,11 +197,15 @@ private:
     void ShowLocation(const BrowseLocation& location);
     void AfterHistoryStep(const std::string& text);
     void OpenFromList(const std::string& path);
+    std::vector<CFileObjectPtr> ShownListing() const;
+    CFileObjectPtr FirstSelectedImage() const;
+    void SelectInList(const CFileObjectPtr& file);
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
     bool OpenCommandLine(const std::vector<std::string>& commandLine);
     void RestoreLastLocation();
+    void RestorePreview();
     void SaveState();
 
     // ---- commands (MainFrameCommands.cpp) ----
@@ -188,6 +215,7 @@ private:
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
+    void OnViewerCommand();
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
@@ -212,9 +240,12 @@ private:
     QWidget* m_navPane = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
-    // Later panes: the info bar (m_layout.infoBar), the viewer, its toolbar
-    // and film strip (viewer, viewerToolBar, filmStrip), the mini-basket and
-    // the trees inside the navigation pane, the preview and help windows.
+    viewer::CViewerWnd* m_viewer = nullptr;
+    viewer::CViewerNav* m_filmStrip = nullptr;
+    viewer::CViewerToolBar* m_viewerToolBar = nullptr;
+    viewer::CPreview* m_preview = nullptr; // a tool window of the frame
+    // Later panes: the info bar (m_layout.infoBar), the mini-basket and
+    // the trees inside the navigation pane, the help window.
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
@@ -235,6 +266,10 @@ private:
     bool m_startMaximized = false;
     // A file named on the command line: selected when its folder is listed.
     std::string m_fileToSelect;
+    // "PreviewShow", "PreviewMax": the preview window is shown (in browser
+    // mode), and maximised.
+    bool m_previewShown = false;
+    bool m_previewMaximized = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "viewer/ViewerToolBar.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTarget.h"
@@ -100,6 +101,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kZoomInThumbnails:
     case cmd::kZoomOutThumbnails:
     case cmd::kActivate:
+    case cmd::kViewer:
+    case cmd::kTogglePreview:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -115,6 +118,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     const BrowseLocation* location = m_browse->CurrentLocation();
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
+    state.previewShown = m_previewShown;
     return state;
 }
 
@@ -130,11 +134,13 @@ void CMainFrame::UpdateCommandStates() {
     const CommandState state = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(IsCommandEnabled(id));
-        const bool checked = IsCommandChecked(id, state);
+        const bool checked = ui::IsCommandChecked(id, state);
         action->setCheckable(checked || action->isCheckable());
         action->setChecked(checked);
     }
-    for (CMainToolBar* bar : {m_mainToolBar, m_thumbToolBar}) {
+    const std::initializer_list<CToolBarEx*> bars = {m_mainToolBar, m_thumbToolBar,
+                                                     m_viewerToolBar};
+    for (CToolBarEx* bar : bars) {
         if (bar == nullptr) {
             continue;
         }
@@ -152,17 +158,26 @@ void CMainFrame::UpdateCommandStates() {
                          });
             }
             bar->SetHidden(button.id, !offers);
-            bar->SetEnabled(button.id, !IsCommandAvailable(button.id) ||
-                                           ui::IsCommandEnabled(button.id, state));
+            bar->SetEnabled(button.id,
+                            !IsCommandAvailable(button.id) || IsCommandEnabled(button.id));
+            bar->SetChecked(button.id, IsCommandChecked(button.id));
         }
     }
-    for (CMainToolBar* bar : {m_mainToolBar, m_thumbToolBar}) {
+    for (CToolBarEx* bar : bars) {
         std::vector<CToolBarEx::Button> buttons =
             bar != nullptr ? bar->Buttons() : std::vector<CToolBarEx::Button>();
         if (HideLoneSeparators(buttons)) {
             bar->SetButtons(buttons);
         }
     }
+}
+
+bool CMainFrame::IsCommandChecked(int id) const {
+    if (m_mode == FrameMode::Viewer && m_viewerTarget != nullptr &&
+        m_viewerTarget->HandlesCommand(id)) {
+        return m_viewerTarget->IsCommandChecked(id);
+    }
+    return ui::IsCommandChecked(id, CurrentCommandState());
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -198,9 +213,33 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kActivate:
         OnActivate();
         return;
+    case cmd::kViewer:
+        OnViewerCommand();
+        return;
+    case cmd::kTogglePreview:
+        TogglePreview();
+        return;
     default:
         return;
     }
+}
+
+void CMainFrame::OnViewerCommand() {
+    // The focused item when it is a picture, else the selection's first
+    // picture, else the listing's first.
+    const auto isImage = [](const CFileObjectPtr& entry) {
+        return entry && entry->CountsAsPicture();
+    };
+    CFileObjectPtr file = m_fileListModel->EntryAt(m_fileList->Cursor().Current());
+    if (!isImage(file)) {
+        file = FirstSelectedImage();
+    }
+    if (!isImage(file)) {
+        const CFileObjectRefTable& shown = m_fileListModel->ShownTable();
+        const auto first = std::find_if(shown.begin(), shown.end(), isImage);
+        file = first != shown.end() ? *first : CFileObjectPtr();
+    }
+    OpenInViewer(file);
 }
 
 void CMainFrame::OnThemeColors() {

@@ -30,7 +30,7 @@ std::unique_ptr<CxImage> LoadPicture(const std::string& path, LoadFailure& failu
 
 void RunImageLoad(const std::shared_ptr<ImageLoadRequest>& request) {
     for (int stage : {kStageCurrent, kStageNext, kStagePrevious}) {
-        LoadSlot& slot = request->slots[static_cast<std::size_t>(stage)];
+        LoadSlot& slot = request->stages[static_cast<std::size_t>(stage)];
         if (slot.path.empty()) {
             continue;
         }

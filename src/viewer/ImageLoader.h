@@ -52,7 +52,7 @@ struct LoadSlot {
 struct ImageLoadRequest {
     using Prepare = std::function<std::unique_ptr<PreparedPicture>(const CxImage&)>;
 
-    std::array<LoadSlot, 3> slots; // by stage: current, next, previous
+    std::array<LoadSlot, 3> stages; // by stage: current, next, previous
     platform::WindowHandle window = 0;
     int generation = 0;
     int stage = kStageCurrent;

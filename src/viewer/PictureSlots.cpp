@@ -80,7 +80,7 @@ std::shared_ptr<ImageLoadRequest> PictureSlots::MakeRequest(platform::WindowHand
         if (!entry.file || IsSettled(static_cast<Slot>(slot))) {
             continue;
         }
-        request->slots[static_cast<std::size_t>(slot)].path = entry.file->GetFullPath();
+        request->stages[static_cast<std::size_t>(slot)].path = entry.file->GetFullPath();
         any = true;
     }
     if (!any) {
@@ -99,7 +99,7 @@ int PictureSlots::Accept(ImageLoadRequest& request) {
         request.generation != m_generation) {
         return -1;
     }
-    LoadSlot& loaded = request.slots[static_cast<std::size_t>(request.stage)];
+    LoadSlot& loaded = request.stages[static_cast<std::size_t>(request.stage)];
     Entry& entry = m_entries[static_cast<std::size_t>(request.stage)];
     if (!entry.file || loaded.path != entry.file->GetFullPath() ||
         IsSettled(static_cast<Slot>(request.stage))) {

@@ -11,7 +11,7 @@ void StripModel::SetList(const std::vector<CFileObjectPtr>& listing,
     const int oldIndex = m_current;
     m_files.clear();
     for (const CFileObjectPtr& file : listing) {
-        if (file && file->isimage && !file->isfolder) {
+        if (file && file->CountsAsPicture()) {
             m_files.push_back(file);
         }
     }

@@ -41,7 +41,7 @@ public:
     static constexpr int kSideMargin = 12;
 
     // ---- the list ----
-    // Keeps the image files of `listing` in order. The current index is
+    // Keeps the pictures of `listing` in order (CFileObject::CountsAsPicture). The current index is
     // the position of `current`; when `current` is not in the list (a file
     // deleted while shown) the place where it was is kept: the previous
     // file is the one before that place and the next the one now at it.

@@ -69,14 +69,16 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    for (int id : {cmd::kViewer, cmd::kEditWith, cmd::kBatchEdit, cmd::kRemoveFromAlbum,
+    for (int id : {cmd::kEditWith, cmd::kBatchEdit, cmd::kRemoveFromAlbum,
                    cmd::kRemoveFromAllAlbums, cmd::kPrint}) {
         EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(id)) << id << " has nothing behind it";
     }
+    EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kViewer));
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kHelp)) << "its menu holds About";
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
-              frame.MainToolBar()->ButtonRect(cmd::kHelp).width())
-        << "no separator stands alone";
+              frame.MainToolBar()->ButtonRect(cmd::kViewer).width() + CToolBarEx::kSeparatorWidth +
+                  frame.MainToolBar()->ButtonRect(cmd::kHelp).width())
+        << "one separator between the two groups, none standing alone";
     EXPECT_TRUE(frame.ThumbSizeToolBar()->IsVisibleButton(cmd::kZoomInThumbnails));
     EXPECT_TRUE(frame.ThumbSizeToolBar()->IsVisibleButton(cmd::kZoomOutThumbnails));
 

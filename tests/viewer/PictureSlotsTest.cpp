@@ -94,13 +94,13 @@ TEST_F(LoadFixture, ALateLoadIsDropped) {
     Run(late);
     EXPECT_EQ(WidthOf(PictureSlots::kCurrent), 40);
     // The first file's stage arrives after: the handler drops it...
-    early->slots[kStageCurrent].image = std::make_unique<CxImage>(30, 20, 24);
+    early->stages[kStageCurrent].image = std::make_unique<CxImage>(30, 20, 24);
     early->stage = kStageCurrent;
     EXPECT_EQ(slots.Accept(*early), -1);
     // ... and a worker that was overtaken before it began decodes nothing.
-    early->slots[kStageCurrent].image.reset();
+    early->stages[kStageCurrent].image.reset();
     Run(early);
-    EXPECT_EQ(early->slots[kStageCurrent].image, nullptr);
+    EXPECT_EQ(early->stages[kStageCurrent].image, nullptr);
     EXPECT_EQ(accepted, std::vector<int>{PictureSlots::kCurrent});
     EXPECT_EQ(WidthOf(PictureSlots::kCurrent), 40);
 }
@@ -124,9 +124,9 @@ TEST_F(LoadFixture, SteppingSwapsThePrefetchedPictures) {
     EXPECT_EQ(slots.Get(PictureSlots::kNext).image.get(), decodedC);
     const auto request = slots.MakeRequest(window);
     ASSERT_NE(request, nullptr);
-    EXPECT_TRUE(request->slots[kStageCurrent].path.empty());
-    EXPECT_TRUE(request->slots[kStageNext].path.empty());
-    EXPECT_EQ(request->slots[kStagePrevious].path, a->GetFullPath());
+    EXPECT_TRUE(request->stages[kStageCurrent].path.empty());
+    EXPECT_TRUE(request->stages[kStageNext].path.empty());
+    EXPECT_EQ(request->stages[kStagePrevious].path, a->GetFullPath());
 
     // A jump elsewhere is no step: everything goes, even a picture that
     // stays beside the new file.
@@ -151,8 +151,8 @@ TEST_F(LoadFixture, NewNeighboursDropWhatIsNoLongerBeside) {
     EXPECT_FALSE(slots.HasImage(PictureSlots::kNext));
     const auto request = slots.MakeRequest(window);
     ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->slots[kStageNext].path, d->GetFullPath());
-    EXPECT_TRUE(request->slots[kStagePrevious].path.empty());
+    EXPECT_EQ(request->stages[kStageNext].path, d->GetFullPath());
+    EXPECT_TRUE(request->stages[kStagePrevious].path.empty());
 }
 
 long PeakKilobytes() {
