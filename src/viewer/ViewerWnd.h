@@ -71,6 +71,9 @@ public:
     void StartSlideshow();
     void StopSlideshow();
     bool IsSlideshowRunning() const { return m_slideshow; }
+    // What the slideshow's timer does every 3 seconds: stop at the last
+    // picture, move on when the next one is there, else wait for it.
+    void AdvanceSlideshow();
 
     // ---- State ----
     const CFileObjectPtr& CurrentFile() const { return m_slots.File(PictureSlots::kCurrent); }
@@ -129,7 +132,6 @@ private:
     // ---- commands and input (ViewerWndInput.cpp) ----
     void CreateActions();
     bool HandleSlideshowKey(QKeyEvent* event);
-    void SlideshowTick();
     void ZoomCommand(int id);
     void UpdateCursor();
     // ---- painting (ViewerWndPaint.cpp) ----

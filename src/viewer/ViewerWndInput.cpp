@@ -74,9 +74,9 @@ bool CViewerWnd::IsCommandEnabled(int id) const {
     case cmd::kViewerZoomOut:
         return m_zoom.HasPicture() && m_zoom.CanZoomOut();
     case cmd::kViewerZoomToFit:
-        return m_zoom.Mode() != ZoomMode::Fit;
+        return m_zoom.HasPicture() && m_zoom.Mode() != ZoomMode::Fit;
     case cmd::kViewerFullsize:
-        return m_zoom.Mode() != ZoomMode::Fullsize;
+        return m_zoom.HasPicture() && m_zoom.Mode() != ZoomMode::Fullsize;
     default:
         return IsOwnCommand(id);
     }
@@ -318,7 +318,7 @@ void CViewerWnd::timerEvent(QTimerEvent* event) {
         return;
     }
     if (event->timerId() == m_slideshowTimer.timerId()) {
-        SlideshowTick();
+        AdvanceSlideshow();
         return;
     }
     QWidget::timerEvent(event);
@@ -352,7 +352,7 @@ void CViewerWnd::StopSlideshow() {
     update();
 }
 
-void CViewerWnd::SlideshowTick() {
+void CViewerWnd::AdvanceSlideshow() {
     if (m_strip == nullptr || m_strip->Model().NextIndex() < 0) {
         StopSlideshow();
         return;
