@@ -1,6 +1,7 @@
 #include "app/HarbinorApp.h"
 
 #include "app/FirstRun.h"
+#include "batch/RenameJournal.h"
 #include "catalogue/Catalog.h"
 #include "catalogue/CatalogTemplate.h"
 #include "files/thumbnails/CachePaths.h"
@@ -102,6 +103,9 @@ void CHarbinorApp::OpenAndUpgradeCatalog() {
     CCatalog catalog(m_catalogPath);
     if (catalog.OpenMain()) {
         catalog.UpgradeSchema();
+        // A batch rename cut short when the program last ended is finished
+        // before any window reads the catalogue.
+        batch::FinishInterruptedRenames(catalog, batch::RenameJournalPath(m_catalogPath));
     }
 }
 

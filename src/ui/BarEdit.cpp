@@ -1,5 +1,6 @@
 #include "ui/BarEdit.h"
 
+#include "platform/ThreadChecks.h"
 #include "widgets/ControlIds.h"
 #include "widgets/ProgramImages.h"
 #include "widgets/ThemeColorsQt.h"
@@ -20,6 +21,9 @@ CBarEdit::CBarEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void CBarEdit::ApplyThemeColors() {
+    if (completer() != nullptr) {
+        completer()->popup()->setStyleSheet(PopupStyleSheet());
+    }
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, ThemeQColor(MAINTEXT));
@@ -103,13 +107,12 @@ CNavBarCtrl::CNavBarCtrl(QWidget* parent) : CBarEdit(parent) {
     completer->setModel(folders);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCaseSensitivity(Qt::CaseSensitive);
-    completer->popup()->setStyleSheet(
-        QStringLiteral("QListView{background:#1e1e1e;color:#ffffff;border:1px solid #7d7d7d;}"
-                       "QListView::item:selected{background:#0e4969;}"));
+    completer->popup()->setStyleSheet(PopupStyleSheet());
     setCompleter(completer);
 }
 
 void CNavBarCtrl::SetLocationText(const std::string& text) {
+    ORVANTA_ASSERT_UI_THREAD();
     // A suggestion list still open belongs to the text being replaced.
     if (completer() != nullptr) {
         completer()->popup()->hide();

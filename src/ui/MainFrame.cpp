@@ -1,5 +1,7 @@
 #include "ui/MainFrame.h"
 
+#include "online/Protocol.h"
+
 #include "files/draw/ThumbnailManager.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -76,6 +78,7 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& res
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    m_protocol = std::make_unique<online::CProtocol_v1>();
     LoadBandImages();
     CreatePanes();
     CreateActions();
@@ -98,6 +101,7 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& res
 CMainFrame::~CMainFrame() {
     // Nothing posted from now on reaches this window.
     platform::MessageLoop::Instance().Unregister(m_handle);
+    m_protocol.reset();
     m_tipBlink.stop();
     m_tipEnd.stop();
     m_hoverTimer.stop();

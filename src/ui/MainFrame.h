@@ -44,6 +44,10 @@ class QAction;
 class QMenu;
 class QSocketNotifier;
 
+namespace online {
+class CProtocol_v1;
+}
+
 namespace viewer {
 class CPreview;
 class CViewerNav;
@@ -212,10 +216,13 @@ private:
     void CreateActions();
     void OnDropDown(int id, const QRect& button);
     QMenu* BuildMenu(const std::vector<int>& ids);
+    void OnPrint();
+    void OnSync();
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
     void OnViewerCommand();
+    void OnBatchTool(int id);
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
@@ -228,6 +235,9 @@ private:
     std::unique_ptr<CThumbnailManager> m_thumbnails;
     CFolderWatcher m_watcher;
     std::unique_ptr<platform::MountWatch> m_mounts;
+    // The online service connection the sync wizard uses; its thread lives
+    // as long as the frame and goes first when the frame is destroyed.
+    std::unique_ptr<online::CProtocol_v1> m_protocol;
 
     // Child windows (owned by Qt as children; deleted in order by the destructor).
     CFileListCtrl* m_fileList = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/MainFrame.h"
 
 #include "imaging/draw/ImageDraw.h"
+#include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
 #include "ui/SimpleSplitter.h"
@@ -104,6 +105,7 @@ BandButtonSizes CMainFrame::ButtonSizes() const {
 }
 
 void CMainFrame::Relayout() {
+    ORVANTA_ASSERT_UI_THREAD();
     FrameLayoutInput input;
     input.width = width();
     input.height = height();
@@ -370,6 +372,7 @@ void CMainFrame::ResizeFromEdge(const QPoint& global) {
 // ---- full screen ----
 
 void CMainFrame::ToggleFullScreen() {
+    ORVANTA_ASSERT_UI_THREAD();
     if (!m_fullScreen) {
         m_normalGeometry = geometry();
         m_wasMaximized = isMaximized();
@@ -404,6 +407,7 @@ QRect CMainFrame::TipRectFor(const std::string& name) const {
 }
 
 void CMainFrame::ShowTip(const std::string& name) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_tipBlink.stop();
     m_tipEnd.stop();
     m_tipTarget = TipRectFor(name);

@@ -4,10 +4,18 @@
 
 #include "ui/MainFrame.h"
 
+#include "platform/ThreadChecks.h"
+
+#include "batch/ui/BatchTools.h"
+#include "online/ui/SyncDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "print/ui/PrintCommand.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/Strings.h"
 #include "viewer/ViewerToolBar.h"
+#include "viewer/ViewerWnd.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTarget.h"
@@ -15,6 +23,7 @@
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
 #include "widgets/GlobalColors.h"
+#include "widgets/ThemeColorsQt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -103,6 +112,10 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kActivate:
     case cmd::kViewer:
     case cmd::kTogglePreview:
+    case cmd::kBatchRename:
+    case cmd::kBatchResize:
+    case cmd::kPrint:
+    case cmd::kSync:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -131,6 +144,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void CMainFrame::UpdateCommandStates() {
+    ORVANTA_ASSERT_UI_THREAD();
     const CommandState state = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(IsCommandEnabled(id));
@@ -151,15 +165,19 @@ void CMainFrame::UpdateCommandStates() {
             // A button shows when its command runs, or its menu offers something.
             const auto menu = DropDownMenus().find(button.id);
             bool offers = IsCommandAvailable(button.id);
-            if (menu != DropDownMenus().end() && button.dropDown) {
+            if (menu != DropDownMenus().end() && (button.dropDown || button.wholeDropDown)) {
                 offers = offers ||
                          std::any_of(menu->second.begin(), menu->second.end(), [this](int item) {
                              return item != 0 && IsCommandAvailable(item);
                          });
             }
             bar->SetHidden(button.id, !offers);
-            bar->SetEnabled(button.id,
-                            !IsCommandAvailable(button.id) || IsCommandEnabled(button.id));
+            // A button offered for its menu alone still follows its command's
+            // rule (Batch Edit wants a selection); in viewer mode the viewer's
+            // rules come first.
+            bar->SetEnabled(button.id, IsCommandAvailable(button.id)
+                                           ? IsCommandEnabled(button.id)
+                                           : ui::IsCommandEnabled(button.id, state));
             bar->SetChecked(button.id, IsCommandChecked(button.id));
         }
     }
@@ -181,6 +199,7 @@ bool CMainFrame::IsCommandChecked(int id) const {
 }
 
 void CMainFrame::OnCommand(int id) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_mode == FrameMode::Viewer && m_viewerTarget != nullptr &&
         m_viewerTarget->HandlesCommand(id)) {
         if (m_viewerTarget->IsCommandEnabled(id)) {
@@ -219,6 +238,16 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kTogglePreview:
         TogglePreview();
         return;
+    case cmd::kBatchRename:
+    case cmd::kBatchResize:
+        OnBatchTool(id);
+        return;
+    case cmd::kPrint:
+        OnPrint();
+        return;
+    case cmd::kSync:
+        OnSync();
+        return;
     default:
         return;
     }
@@ -240,6 +269,46 @@ void CMainFrame::OnViewerCommand() {
         file = first != shown.end() ? *first : CFileObjectPtr();
     }
     OpenInViewer(file);
+}
+
+void CMainFrame::OnSync() {
+    online::RunSyncWizard(this, *m_protocol);
+    // A synchronisation may change the albums' publishing marks: the album
+    // tree reloads once the navigation pane shows one.
+}
+
+void CMainFrame::OnPrint() {
+    // The viewer's picture in viewer mode; otherwise the selection without
+    // its folders and other non-picture files. The print command says so
+    // itself when nothing is left.
+    std::vector<std::string> paths;
+    if (m_mode == FrameMode::Viewer) {
+        if (const CFileObjectPtr& shown = m_viewer->CurrentFile()) {
+            paths.push_back(shown->GetFullPath());
+        }
+        print::RunPrintCommand(this, paths);
+        return;
+    }
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    for (const CFileObjectPtr& item : selection) {
+        if (item->isimage) {
+            paths.push_back(item->GetFullPath());
+        }
+    }
+    print::RunPrintCommand(this, paths);
+}
+
+void CMainFrame::OnBatchTool(int id) {
+    const CFileObjectRefTable selection = m_fileList->Selection();
+    if (selection.IsEmpty()) {
+        platform::ShowMessageBox(kSelectFirstText);
+        return;
+    }
+    if (id == cmd::kBatchRename) {
+        batchui::RunBatchRename(this, selection, m_registry);
+        return;
+    }
+    batchui::RunBatchResize(this, selection);
 }
 
 void CMainFrame::OnThemeColors() {
@@ -279,6 +348,7 @@ void CMainFrame::OnActivate() {
 QMenu* CMainFrame::BuildMenu(const std::vector<int>& ids) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(PopupStyleSheet());
     bool pendingSeparator = false;
     for (int id : ids) {
         if (id == 0) {
@@ -303,6 +373,7 @@ QMenu* CMainFrame::BuildMenu(const std::vector<int>& ids) {
 }
 
 void CMainFrame::OnDropDown(int id, const QRect& button) {
+    ORVANTA_ASSERT_UI_THREAD();
     const auto found = DropDownMenus().find(id);
     if (found == DropDownMenus().end()) {
         return;

@@ -53,9 +53,10 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     // The folder tree selects the folder's item here once it exists (its
     // selection then starts the listing); until then the listing starts directly.
     if (m_browse->BrowseFolder(folder, addToHistory) == 0) {
-        // Refused (the thumbnail cache): the manager re-listed the current location.
+        // Refused (the thumbnail cache): the manager lists the current
+        // location again, which shows in the bar and is watched again.
         if (m_browse->CurrentLocation() != nullptr) {
-            ShowLocation(*m_browse->CurrentLocation());
+            AfterHistoryStep(m_browse->CurrentLocation()->text);
         }
         return false;
     }
@@ -80,6 +81,7 @@ void CMainFrame::BrowseBasket(bool addToHistory) {
 }
 
 void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_basketSource = source;
     m_browse->SetBasketSource(std::move(source));
 }
@@ -169,6 +171,7 @@ void CMainFrame::OpenFromList(const std::string& path) {
 }
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
+    ORVANTA_ASSERT_UI_THREAD();
     const auto removable = [](const std::vector<platform::Volume>& volumes) {
         return std::any_of(volumes.begin(), volumes.end(), platform::IsRemovableMount);
     };

@@ -5,6 +5,8 @@
 #include "ui/MainFrame.h"
 
 #include "imaging/PictureExtensions.h"
+#include "platform/ThreadChecks.h"
+
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "ui/SimpleSplitter.h"
@@ -35,6 +37,7 @@ QRect AvailableDesktop() {
 } // namespace
 
 void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
+    ORVANTA_ASSERT_UI_THREAD();
     // The first-run dialog ("HasRun") and the help window ("ShowHelp")
     // are shown here once they exist.
     RestoreGeometry();
@@ -159,6 +162,7 @@ void CMainFrame::RestoreLastLocation() {
 }
 
 void CMainFrame::ShowAtStart() {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_startMaximized) {
         showMaximized();
     } else {
@@ -175,6 +179,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SaveState() {
+    ORVANTA_ASSERT_UI_THREAD();
     const bool previewMaximized =
         m_preview->isVisible() ? m_preview->isMaximized() : m_previewMaximized;
     if (!previewMaximized) {

@@ -43,6 +43,7 @@ QWidget* CSimpleSplitter::Pane(int index) const {
 }
 
 void CSimpleSplitter::SetPaneSizes(const std::vector<int>& sizes) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_shares.SetSizes(sizes);
     PlacePanes();
 }

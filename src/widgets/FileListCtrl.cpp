@@ -146,6 +146,7 @@ CFileListCtrl::~CFileListCtrl() {
 }
 
 void CFileListCtrl::ApplyThemeColors() {
+    ORVANTA_ASSERT_UI_THREAD();
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, ThemeQColor(LIST));
     palette.setColor(QPalette::Window, ThemeQColor(LIST));
@@ -202,6 +203,7 @@ void CFileListCtrl::OnTableShown() {
 }
 
 void CFileListCtrl::RedrawItem(int row) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (row < 0 || row >= m_model.rowCount()) {
         return;
     }
@@ -209,6 +211,7 @@ void CFileListCtrl::RedrawItem(int row) {
 }
 
 void CFileListCtrl::SelectRows(const std::vector<int>& rows) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_cursor.SelectRows(rows);
     CursorChanged();
     if (m_cursor.Current() >= 0) {
@@ -216,7 +219,28 @@ void CFileListCtrl::SelectRows(const std::vector<int>& rows) {
     }
 }
 
+void CFileListCtrl::SelectAsset(const CFileObject& object) {
+    ORVANTA_ASSERT_UI_THREAD();
+    SelectRows(m_model.RowsOfAsset(object.assetId));
+}
+
+CFileObjectRefTable CFileListCtrl::Selection() const {
+    CFileObjectRefTable selection;
+    // Appended as they are: two files of one name in different folders
+    // (a search result) are two entries.
+    CFileObjectTable& rows = selection;
+    for (int row : m_cursor.SelectedRows()) {
+        rows.Add(m_model.EntryAt(row));
+    }
+    return selection;
+}
+
+CFileObjectPtr CFileListCtrl::Focused() const {
+    return m_model.EntryAt(m_cursor.Current());
+}
+
 bool CFileListCtrl::TakeSelectionChanged() {
+    ORVANTA_ASSERT_UI_THREAD();
     const bool changed = m_selectionChanged;
     m_selectionChanged = false;
     return changed;

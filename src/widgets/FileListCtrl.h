@@ -8,6 +8,7 @@
 // "selection changed" flag that its owner reads when idle. User-interface
 // thread.
 
+#include "files/objects/FileObject.h"
 #include "widgets/FileListCursor.h"
 
 #include <QListView>
@@ -46,6 +47,12 @@ public:
 
     // Selects and focuses the given rows and brings the first into view.
     void SelectRows(const std::vector<int>& rows);
+    // Every entry with the object's asset id, selected and focused (SelectAsset).
+    void SelectAsset(const CFileObject& object);
+    // The selected entries in index order, as a fresh table the caller keeps.
+    CFileObjectRefTable Selection() const;
+    // The focused entry, or an empty handle.
+    CFileObjectPtr Focused() const;
 
     // Read and cleared by the owner once per idle pass.
     bool TakeSelectionChanged();

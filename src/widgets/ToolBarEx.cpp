@@ -1,5 +1,6 @@
 #include "widgets/ToolBarEx.h"
 
+#include "platform/ThreadChecks.h"
 #include "widgets/CommandTexts.h"
 #include "widgets/ProgramImages.h"
 #include "widgets/ThemeColorsQt.h"
@@ -28,6 +29,7 @@ QFont CToolBarEx::BarFont() const {
 }
 
 void CToolBarEx::SetButtons(std::vector<Button> buttons) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_buttons = std::move(buttons);
     Relayout();
 }

@@ -69,16 +69,21 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    for (int id : {cmd::kEditWith, cmd::kBatchEdit, cmd::kRemoveFromAlbum,
-                   cmd::kRemoveFromAllAlbums, cmd::kPrint}) {
+    for (int id : {cmd::kEditWith, cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums}) {
         EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(id)) << id << " has nothing behind it";
     }
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kViewer));
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kHelp)) << "its menu holds About";
+    EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
+        << "its menu holds the batch tools";
+    EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kPrint));
+    // Viewer, Batch Edit and Print with Help, a separator between groups: none stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
-              frame.MainToolBar()->ButtonRect(cmd::kViewer).width() + CToolBarEx::kSeparatorWidth +
-                  frame.MainToolBar()->ButtonRect(cmd::kHelp).width())
-        << "one separator between the two groups, none standing alone";
+              frame.MainToolBar()->ButtonRect(cmd::kViewer).width() + 8 +
+                  frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
+                  frame.MainToolBar()->ButtonRect(cmd::kPrint).width() +
+                  frame.MainToolBar()->ButtonRect(cmd::kHelp).width());
+    EXPECT_FALSE(frame.MainToolBar()->Buttons()[3].enabled) << "Batch Edit needs a selection";
     EXPECT_TRUE(frame.ThumbSizeToolBar()->IsVisibleButton(cmd::kZoomInThumbnails));
     EXPECT_TRUE(frame.ThumbSizeToolBar()->IsVisibleButton(cmd::kZoomOutThumbnails));
 
@@ -140,6 +145,14 @@ TEST(MainFrame, NavigationListsFoldersAndKeepsHistory) {
     EXPECT_EQ(fx.boxes->Shown()[0].text, "The path entered is not valid.");
     EXPECT_EQ(frame.AddressBar()->text().toStdString(), b + "/");
     EXPECT_EQ(frame.FileListModel().rowCount(), 1);
+
+    // The thumbnail cache is not browsed: the view and its watch stay.
+    EXPECT_FALSE(frame.BrowseToFolder(fx.thumbs, true));
+    EXPECT_EQ(fx.boxes->Shown().back().text,
+              "You are attempting to browse the thumbnail cache.\nThis is not supported.");
+    EXPECT_EQ(frame.AddressBar()->text().toStdString(), b + "/");
+    EXPECT_EQ(frame.WatchedFolder(), b);
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 1); }));
 
     frame.StartQuickSearch("IMG_1", true);
     EXPECT_EQ(frame.AddressBar()->text(), QStringLiteral("Search: IMG_1"));
@@ -227,7 +240,16 @@ TEST(MainFrame, BandButtonsLightUpAndAct) {
     QTest::mouseMove(&frame, QPoint(500, 10));
     EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Client) << "caption";
     QTest::mouseMove(&frame, ToQRect(frame.Layout().sync).center());
-    EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Client) << "no sync dialog yet: no sync button";
+    EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Sync);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = dialog->objectName();
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().sync).center());
+    EXPECT_EQ(opened, QStringLiteral("SyncDlg")) << "the sync button opens the sync wizard";
 
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().refresh).center());
     EXPECT_TRUE(frame.IsListingBusy()) << "refresh lists again";
@@ -500,4 +522,38 @@ TEST(MainFrame, FullScreenAndTips) {
     EXPECT_EQ(frame.TipTarget().size(), frame.FileList()->size());
     frame.ShowTip("albumpane");
     EXPECT_TRUE(frame.TipTarget().isEmpty()) << "no album tree yet";
+}
+
+TEST(MainFrame, TheBatchToolsTakeTheSelectionOrAskForOne) {
+    FrameFixture fx;
+    const std::string folder = fx.MakePictures("batch", 3);
+    CMainFrame& frame = fx.Make();
+    frame.show();
+    ASSERT_TRUE(frame.BrowseToFolder(folder, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 3); }));
+
+    frame.Action(cmd::kBatchResize)->trigger();
+    ASSERT_EQ(fx.boxes->Shown().size(), 1u);
+    EXPECT_EQ(fx.boxes->Shown()[0].text,
+              "Please select at least one item before performing this operation.");
+
+    frame.FileList()->SelectRows({0, 2});
+    // What the application's idle pass does.
+    ASSERT_TRUE(frame.TakeSelectionChanged());
+    frame.OnSelectionChanged();
+    EXPECT_EQ(frame.SelectionCount(), 2);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.MainToolBar()->Buttons()[3].enabled);
+    for (int id : {cmd::kBatchRename, cmd::kBatchResize}) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            opened = QString::fromUtf8(dialog->metaObject()->className()) + dialog->objectName();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        frame.Action(id)->trigger();
+        EXPECT_FALSE(opened.isEmpty()) << id << " opens its dialog";
+    }
+    EXPECT_EQ(fx.boxes->Shown().size(), 1u);
 }

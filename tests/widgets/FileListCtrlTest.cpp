@@ -118,6 +118,10 @@ TEST(FileListCtrl, ClicksSelectAndRaiseTheFlagOnce) {
     QTest::mouseClick(grid.list->viewport(), Qt::LeftButton, {}, grid.Centre(2));
     QTest::mouseClick(grid.list->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid.Centre(5));
     EXPECT_EQ(grid.list->Cursor().SelectedRows(), (std::vector<int>{2, 3, 4, 5}));
+    const CFileObjectRefTable selection = grid.list->Selection();
+    ASSERT_EQ(selection.GetCount(), 4);
+    EXPECT_EQ(selection.GetAt(0)->GetFileName(), "IMG_1.JPG");
+    EXPECT_EQ(grid.list->Focused()->GetFileName(), "IMG_1.JPG") << "shift leaves the focus";
     EXPECT_TRUE(grid.list->TakeSelectionChanged());
     EXPECT_FALSE(grid.list->TakeSelectionChanged()) << "read once per idle pass";
 
