@@ -17,6 +17,7 @@
 #include "viewer/ViewerToolBar.h"
 #include "viewer/ViewerWnd.h"
 #include "widgets/AboutDlg.h"
+#include "widgets/CommandAction.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTarget.h"
 #include "widgets/CommandTexts.h"
@@ -73,20 +74,9 @@ void CMainFrame::CreateActions() {
         if (cmd::IsViewerCommand(text.id)) {
             continue; // the viewer makes its own
         }
-        auto* action = new QAction(QString::fromStdString(widgets::MenuLabel(text)), this);
-        action->setToolTip(QString::fromUtf8(text.tip));
-        action->setStatusTip(QString::fromUtf8(text.description));
-        action->setData(text.id);
-        QList<QKeySequence> keys;
-        for (const QString& key :
-             QString::fromUtf8(text.shortcuts).split(';', Qt::SkipEmptyParts)) {
-            keys.append(QKeySequence(key, QKeySequence::PortableText));
-        }
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
+        QAction* action = widgets::MakeCommandAction(text, this);
         const int id = text.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        addAction(action);
         m_actions[id] = action;
     }
     UpdateCommandStates();

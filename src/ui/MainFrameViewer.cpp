@@ -76,11 +76,13 @@ void CMainFrame::OpenInViewer(const CFileObjectPtr& file) {
     if (!file || m_viewer == nullptr) {
         return;
     }
+    // The viewer takes the file while still hidden, so its load starts at
+    // once; the browser's panes then give way to it.
+    m_viewer->Open(file, true);
     m_preview->hide();
     m_preview->SetFile({});
     m_mode = FrameMode::Viewer;
     Relayout();
-    m_viewer->Open(file, true);
     m_viewer->setFocus(Qt::OtherFocusReason);
     UpdateCommandStates();
 }

@@ -50,9 +50,13 @@ void CViewerNav::SetRestGeometry(const QRect& rect) {
 }
 
 void CViewerNav::FileChanged(const CFileObjectPtr& file) {
-    const int index = m_model.IndexOf(file);
-    if (index >= m_model.First() && index < m_model.First() + m_model.VisibleCount()) {
-        update();
+    // Only the thumbnails in view matter (thousands of these arrive for a
+    // large folder, so the whole list is not searched).
+    for (int i = m_model.First(); i < m_model.First() + m_model.VisibleCount(); ++i) {
+        if (m_model.At(i) == file) {
+            update();
+            return;
+        }
     }
 }
 

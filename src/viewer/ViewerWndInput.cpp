@@ -4,6 +4,7 @@
 
 #include "viewer/ViewerEditTools.h"
 #include "viewer/ViewerNav.h"
+#include "widgets/CommandAction.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTexts.h"
 
@@ -41,22 +42,13 @@ void CViewerWnd::CreateActions() {
         if (!cmd::IsViewerCommand(text.id) || *text.shortcuts == '\0') {
             continue;
         }
-        auto* action = new QAction(QString::fromUtf8(text.description), this);
-        QList<QKeySequence> keys;
-        for (const QString& key :
-             QString::fromUtf8(text.shortcuts).split(';', Qt::SkipEmptyParts)) {
-            keys.append(QKeySequence(key, QKeySequence::PortableText));
-        }
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setData(text.id);
+        QAction* action = widgets::MakeCommandAction(text, this);
         const int id = text.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (HandlesCommand(id) && IsCommandEnabled(id)) {
                 OnCommand(id);
             }
         });
-        addAction(action);
     }
 }
 

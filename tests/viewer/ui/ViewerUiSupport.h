@@ -1,6 +1,6 @@
 #pragma once
 
-// The viewer's windows under test: one offscreen QApplication, a folder of
+// The viewer's windows under test: the widget tests' offscreen QApplication, a folder of
 // small one-colour pictures with their file objects, a stand-in for the
 // main frame (a parent window, the listing, the title, full screen and the
 // return to the browser it records), and a pump that delivers the loader's
@@ -16,6 +16,7 @@
 #include "viewer/ViewerWnd.h"
 
 #include "TestEnv.h"
+#include "WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,17 +31,7 @@
 
 namespace viewer::testing {
 
-inline QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "orvanta_viewer_ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down among the other statics is not safe.
-    static QApplication* application = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
+using ::TestApplication;
 
 // Delivers the workers' messages and Qt's events until `done` holds.
 inline bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
@@ -56,19 +47,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
     return false;
 }
 
-// The widget as it paints itself, at a device-pixel ratio.
-inline QImage Render(QWidget& widget, qreal ratio = 1.0) {
-    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::magenta);
-    widget.render(&image);
-    return image;
-}
-
-inline QRgb At(const QImage& image, int x, int y) {
-    const qreal r = image.devicePixelRatio();
-    return image.pixel(static_cast<int>(x * r), static_cast<int>(y * r)) & 0xFFFFFFu;
-}
+using ::At;
+using ::Render;
 
 inline bool Near(QRgb a, QRgb b, int tolerance = 12) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&

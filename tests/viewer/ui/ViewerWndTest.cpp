@@ -160,6 +160,21 @@ TEST(ViewerWnd, ZoomsThroughTheStepsAndPansALargePicture) {
     EXPECT_FLOAT_EQ(v.Zoom().Factor(), 1.7f);
     QTest::keyClick(&v, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(v.Zoom().Factor(), 1.2f);
+    // The main window's accelerators: +, = and the keypad's + zoom in, - out.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        float factor;
+    } keys[] = {{Qt::Key_Equal, Qt::NoModifier, 1.7f},    {Qt::Key_Minus, Qt::NoModifier, 1.2f},
+                {Qt::Key_Plus, Qt::KeypadModifier, 1.7f}, {Qt::Key_Minus, Qt::KeypadModifier, 1.2f},
+                {Qt::Key_Plus, Qt::ShiftModifier, 1.7f},  {Qt::Key_Plus, Qt::NoModifier, 2.2f}};
+    for (const auto& k : keys) {
+        QTest::keyClick(&v, k.key, k.modifiers);
+        EXPECT_FLOAT_EQ(v.Zoom().Factor(), k.factor) << k.key << " " << k.modifiers;
+    }
+    v.OnCommand(cmd::kViewerZoomOut);
+    v.OnCommand(cmd::kViewerZoomOut);
+    EXPECT_FLOAT_EQ(v.Zoom().Factor(), 1.2f);
     EXPECT_EQ(v.Zoom().Mode(), ZoomMode::Custom);
     EXPECT_TRUE(v.IsCommandEnabled(cmd::kViewerZoomToFit));
 
