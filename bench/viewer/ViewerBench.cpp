@@ -15,6 +15,7 @@
 #include "files/objects/FileObjectRegistry.h"
 #include "platform/MessageLoop.h"
 #include "platform/WholeFile.h"
+#include "viewer/PictureDisplay.h"
 #include "viewer/ViewerNav.h"
 #include "viewer/ViewerWnd.h"
 
@@ -167,6 +168,27 @@ struct Window {
     }
 };
 
+// Where the time of an open goes: the image object's load, then the
+// fitted display the loader prepares beside it.
+void BenchParts(const std::string& path, int runs) {
+    std::vector<double> load, prepare;
+    for (int run = 0; run < runs; ++run) {
+        const double cpu0 = CpuMs();
+        viewer::LoadFailure failure;
+        std::string error;
+        std::unique_ptr<CxImage> image = viewer::LoadPicture(path, failure, error);
+        const double cpu1 = CpuMs();
+        viewer::PictureDisplay display(*image);
+        const QSize scaled(1324, 883); // fitted into 1600 x 876
+        display.Prepare(scaled, QRect(QPoint(0, 0), scaled));
+        load.push_back(cpu1 - cpu0);
+        prepare.push_back(CpuMs() - cpu1);
+    }
+    std::printf("  of which (cpu, median): the image object's load %.0f ms, the fitted display "
+                "%.0f ms\n",
+                Median(load), Median(prepare));
+}
+
 void BenchOpen(CFileObjectRegistry& registry, const std::string& path, int runs) {
     std::vector<double> floorWall, floorCpu, openWall, openCpu;
     for (int run = 0; run < runs; ++run) {
@@ -253,8 +275,11 @@ int main(int argc, char** argv) {
     std::printf("load average: %s\n", LoadAverage().c_str());
     CFileObjectRegistry registry;
     BenchOpen(registry, large[0], runs);
+    BenchParts(large[0], runs);
     BenchSteps(registry, large, "stepping through the large photos", false);
-    BenchSteps(registry, std::vector<std::string>(step.begin(), step.begin() + std::min<std::size_t>(30, step.size())),
+    BenchSteps(registry,
+               std::vector<std::string>(step.begin(),
+                                        step.begin() + std::min<std::size_t>(30, step.size())),
                "stepping through 12-MP photos", false);
     std::printf("memory, stepping through all %zu photos of %s:\n", step.size(), argv[2]);
     BenchSteps(registry, step, "stepping through every photo", true);

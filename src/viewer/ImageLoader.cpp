@@ -53,11 +53,15 @@ LoaderThreads::~LoaderThreads() {
 }
 
 void LoaderThreads::Start(std::shared_ptr<ImageLoadRequest> request) {
+    Run([request = std::move(request)] { RunImageLoad(request); });
+}
+
+void LoaderThreads::Run(std::function<void()> job) {
     JoinFinished();
     Worker worker;
     worker.finished = std::make_shared<std::atomic<bool>>(false);
-    worker.thread = std::thread([request = std::move(request), finished = worker.finished] {
-        RunImageLoad(request);
+    worker.thread = std::thread([job = std::move(job), finished = worker.finished] {
+        job();
         finished->store(true);
     });
     m_workers.push_back(std::move(worker));

@@ -79,6 +79,8 @@ public:
     ~LoaderThreads();
 
     void Start(std::shared_ptr<ImageLoadRequest> request);
+    // Runs `job` on a worker of its own (freeing large pictures).
+    void Run(std::function<void()> job);
     // Workers not yet finished.
     std::size_t Running() const;
     // Waits for every worker (delivering messages meanwhile). The owner

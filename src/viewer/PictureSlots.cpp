@@ -16,6 +16,19 @@ bool PictureSlots::IsSettled(Slot slot) const {
     return entry.picture.image != nullptr || entry.failure != LoadFailure::None;
 }
 
+void PictureSlots::Drop(Entry& entry) {
+    if (entry.picture.image) {
+        m_dropped.push_back(std::move(entry.picture));
+    }
+    entry = Entry{};
+}
+
+std::vector<Picture> PictureSlots::TakeDropped() {
+    std::vector<Picture> dropped;
+    dropped.swap(m_dropped);
+    return dropped;
+}
+
 void PictureSlots::MoveTo(const CFileObjectPtr& file, const CFileObjectPtr& previous,
                           const CFileObjectPtr& next) {
     NewGeneration();
@@ -23,36 +36,38 @@ void PictureSlots::MoveTo(const CFileObjectPtr& file, const CFileObjectPtr& prev
     Entry& after = m_entries[kNext];
     Entry& before = m_entries[kPrevious];
     if (file && file == after.file) {
+        Drop(before);
         before = std::move(current);
         current = std::move(after);
         after = Entry{};
     } else if (file && file == before.file) {
+        Drop(after);
         after = std::move(current);
         current = std::move(before);
         before = Entry{};
     } else {
         for (Entry& entry : m_entries) {
-            entry = Entry{};
+            Drop(entry);
         }
     }
     current.file = file;
     if (!(previous == before.file)) {
-        before = Entry{};
+        Drop(before);
         before.file = previous;
     }
     if (!(next == after.file)) {
-        after = Entry{};
+        Drop(after);
         after.file = next;
     }
 }
 
 bool PictureSlots::SetNeighbours(const CFileObjectPtr& previous, const CFileObjectPtr& next) {
     bool changed = false;
-    const auto place = [&changed](Entry& entry, const CFileObjectPtr& file) {
+    const auto place = [this, &changed](Entry& entry, const CFileObjectPtr& file) {
         if (entry.file == file) {
             return;
         }
-        entry = Entry{};
+        Drop(entry);
         entry.file = file;
         changed = true;
     };
@@ -67,7 +82,7 @@ bool PictureSlots::SetNeighbours(const CFileObjectPtr& previous, const CFileObje
 void PictureSlots::Clear() {
     NewGeneration();
     for (Entry& entry : m_entries) {
-        entry = Entry{};
+        Drop(entry);
     }
 }
 
@@ -115,6 +130,9 @@ int PictureSlots::Accept(ImageLoadRequest& request) {
 
 void PictureSlots::SetCurrent(Picture picture) {
     Entry& current = m_entries[kCurrent];
+    if (current.picture.image) {
+        m_dropped.push_back(std::move(current.picture));
+    }
     current.picture = std::move(picture);
     current.failure = LoadFailure::None;
     current.error.clear();

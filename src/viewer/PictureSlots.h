@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace viewer {
 
@@ -68,6 +69,11 @@ public:
     // The current picture is replaced (an edit or an undo).
     void SetCurrent(Picture picture);
 
+    // The pictures let go of since the last call. Freeing a 24-megapixel
+    // picture takes the system tens of milliseconds, so the window hands
+    // them to a worker instead of freeing them between two frames.
+    std::vector<Picture> TakeDropped();
+
 private:
     struct Entry {
         CFileObjectPtr file;
@@ -78,8 +84,10 @@ private:
     const Entry& At(Slot slot) const { return m_entries[slot]; }
     Entry& AtMutable(Slot slot) { return m_entries[slot]; }
     void NewGeneration();
+    void Drop(Entry& entry);
 
     std::array<Entry, 3> m_entries;
+    std::vector<Picture> m_dropped;
     int m_generation = 0;
     std::shared_ptr<std::atomic<int>> m_latest;
 };

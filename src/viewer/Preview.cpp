@@ -50,6 +50,10 @@ void CPreview::SetFile(const CFileObjectPtr& file) {
     }
     m_delayedLoad.stop();
     m_slots.MoveTo(file, {}, {}); // a new generation: a late load of the old file is dropped
+    if (std::vector<Picture> dropped = m_slots.TakeDropped(); !dropped.empty()) {
+        auto bag = std::make_shared<std::vector<Picture>>(std::move(dropped));
+        m_loaders.Run([bag] { bag->clear(); });
+    }
     update();
     if (!file) {
         return;

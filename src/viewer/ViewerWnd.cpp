@@ -86,6 +86,7 @@ void CViewerWnd::Open(const CFileObjectPtr& file, bool show) {
         // The same picture in a new listing: its neighbours may have changed.
         const StripModel& model = m_strip->Model();
         if (m_slots.SetNeighbours(model.PreviousFile(), model.NextFile())) {
+            DisposeDropped();
             StartLoad();
         }
     }
@@ -114,6 +115,7 @@ bool CViewerWnd::ShowFile(const CFileObjectPtr& file) {
         }
     }
     m_slots.MoveTo(file, previous, next);
+    DisposeDropped();
     if (m_host.setTitle) {
         m_host.setTitle(FormatTitle(file));
     }
@@ -189,9 +191,21 @@ void CViewerWnd::OnImageLoaded(ImageLoadRequest& request) {
     }
 }
 
+void CViewerWnd::DisposeDropped() {
+    std::vector<Picture> dropped = m_slots.TakeDropped();
+    if (dropped.empty()) {
+        return;
+    }
+    // Freed by a worker: letting go of a large picture takes the system
+    // longer than a frame.
+    auto bag = std::make_shared<std::vector<Picture>>(std::move(dropped));
+    m_loaders.Run([bag] { bag->clear(); });
+}
+
 void CViewerWnd::Release() {
     m_delayedLoad.stop();
     m_slots.Clear();
+    DisposeDropped();
     m_history.Reset();
     m_imageReady = false;
     m_currentShared = false;
@@ -287,6 +301,7 @@ CxImage* CViewerWnd::EditableImage() {
     if (m_currentShared) {
         auto copy = std::make_shared<CxImage>(*m_slots.Get(PictureSlots::kCurrent).image);
         m_slots.SetCurrent(Picture{copy, std::make_unique<PictureDisplay>(*copy)});
+        DisposeDropped();
         m_currentShared = false;
     }
     return m_slots.Get(PictureSlots::kCurrent).image.get();
@@ -312,6 +327,7 @@ void CViewerWnd::ReplaceImage(std::shared_ptr<CxImage> image, bool push) {
     }
     auto display = std::make_unique<PictureDisplay>(*image);
     m_slots.SetCurrent(Picture{std::move(image), std::move(display)});
+    DisposeDropped();
     m_imageReady = true;
     m_currentShared = false;
     Refit();

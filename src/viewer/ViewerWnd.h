@@ -126,6 +126,7 @@ private:
     bool ConfirmLeavingPicture();
     void TakeCurrentPicture();
     void StartLoad();
+    void DisposeDropped();
     void Release();
     void Refit();
     void PictureMoved();

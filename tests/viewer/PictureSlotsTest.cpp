@@ -117,6 +117,11 @@ TEST_F(LoadFixture, SteppingSwapsThePrefetchedPictures) {
     slots.MoveTo(c, b, {}); // the next file: no decoding
     EXPECT_EQ(slots.Get(PictureSlots::kCurrent).image.get(), decodedC);
     EXPECT_EQ(WidthOf(PictureSlots::kPrevious), 12);
+    // What goes is handed out to be freed elsewhere, not freed here.
+    const std::vector<viewer::Picture> dropped = slots.TakeDropped();
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].image->Width(), 11u);
+    EXPECT_TRUE(slots.TakeDropped().empty());
     EXPECT_EQ(slots.MakeRequest(window), nullptr);
 
     slots.MoveTo(b, a, c); // back: only the previous one is missing
