@@ -185,6 +185,18 @@ class Session:
                     raise RuntimeError("Xvfb did not start")
                 number += byte
         self.display = ":" + number.decode().strip()
+        # The number comes as the server starts listening; under load a
+        # first client can still be turned away, so wait until one gets in.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env(),
+                                   capture_output=True)
+            if probe.returncode == 0:
+                return
+            if self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb ended on %s" % self.display)
+            time.sleep(0.1)
+        raise RuntimeError("Xvfb on %s accepts no client" % self.display)
 
     def env(self, extra=None):
         env = dict(os.environ)

@@ -76,6 +76,7 @@ TEST(ViewerNav, HoveringTheLastThumbnailScrollsOnToTheEnd) {
 }
 
 TEST(ViewerToolBar, HoldsTheViewerButtonsInOrderOverTheTitleBand) {
+    testing::TestApplication();
     QWidget parent;
     CViewerToolBar bar(&parent);
     bar.resize(900, 31);
