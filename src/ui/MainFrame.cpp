@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
+#include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
 #include "ui/SimpleSplitter.h"
 #include "viewer/Preview.h"
@@ -107,8 +108,10 @@ CMainFrame::~CMainFrame() {
     m_hoverTimer.stop();
     m_watcher.Stop();
     delete m_mountNotifier;
-    // The panes go before the objects they draw from; the viewer and the
-    // preview let go of their files (and wait for their loaders) first.
+    // The panes go before the objects they draw from; the info bar's
+    // handles before the registry; the viewer and the preview let go of
+    // their files (and wait for their loaders) first.
+    delete m_infoBar;
     delete m_preview;
     delete m_viewer;
     delete m_filmStrip;
@@ -140,6 +143,8 @@ void CMainFrame::CreatePanes() {
         bar->SetOnCommand([this](int id) { OnCommand(id); });
         bar->SetOnDropDown([this](int id, const QRect& button) { OnDropDown(id, button); });
     }
+    m_infoBar = new CInfoBar(m_registry, m_thumbnails.get(), this);
+    m_infoBar->SetOnEdited([this] { m_fileList->viewport()->update(); });
     m_addressBar = new CNavBarCtrl(this);
     // After a submitted location the list has the focus, as after any navigation.
     m_addressBar->SetOnSubmit([this](const QString&) {
@@ -209,9 +214,15 @@ void CMainFrame::OnListingReady() {
 void CMainFrame::OnItemReady(int index) {
     if (m_mode == FrameMode::Browser) {
         m_fileList->RedrawItem(index);
-        return;
     }
-    m_filmStrip->FileChanged(m_fileListModel->EntryAt(index));
+    // The thumbnail job reads the metadata too.
+    const CFileObjectPtr entry = m_fileListModel->EntryAt(index);
+    if (m_mode == FrameMode::Viewer) {
+        m_filmStrip->FileChanged(entry);
+    }
+    if (entry && m_infoBar->Shows(entry.get())) {
+        m_infoBar->Refresh();
+    }
 }
 
 bool CMainFrame::TakeSelectionChanged() {
@@ -222,7 +233,7 @@ void CMainFrame::OnSelectionChanged() {
     ORVANTA_ASSERT_UI_THREAD();
     m_selectionCount = m_fileList->Cursor().SelectedCount();
     m_hasSelection = m_selectionCount > 0;
-    // The info bar takes the selection here once it exists.
+    m_infoBar->SetSelection(m_fileList->Selection());
     if (m_mode == FrameMode::Browser && m_preview->isVisible()) {
         m_preview->SetFile(FirstSelectedImage());
     }

@@ -61,6 +61,7 @@ class SettingsStore;
 
 namespace ui {
 
+class CInfoBar;
 class CMainToolBar;
 class CNavBarCtrl;
 class CQuickSearchCtrl;
@@ -145,6 +146,7 @@ public:
     CNavBarCtrl* AddressBar() const { return m_addressBar; }
     CQuickSearchCtrl* SearchBox() const { return m_searchBox; }
     CSimpleSplitter* Splitter() const { return m_splitter; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
     viewer::CViewerWnd* Viewer() const { return m_viewer; }
@@ -246,6 +248,7 @@ private:
     CMainToolBar* m_mainToolBar = nullptr;
     CMainToolBar* m_thumbToolBar = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
+    CInfoBar* m_infoBar = nullptr;
     // The navigation pane's place until the pane exists: pane 0 of the splitter.
     QWidget* m_navPane = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
@@ -254,8 +257,8 @@ private:
     viewer::CViewerNav* m_filmStrip = nullptr;
     viewer::CViewerToolBar* m_viewerToolBar = nullptr;
     viewer::CPreview* m_preview = nullptr; // a tool window of the frame
-    // Later panes: the info bar (m_layout.infoBar), the mini-basket and
-    // the trees inside the navigation pane, the help window.
+    // Later panes: the mini-basket and the trees inside the navigation
+    // pane, the help window.
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
