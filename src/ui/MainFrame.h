@@ -154,6 +154,9 @@ public:
     viewer::CViewerToolBar* ViewerToolBar() const { return m_viewerToolBar; }
     viewer::CPreview* Preview() const { return m_preview; }
     bool IsPreviewShown() const { return m_previewShown; }
+    // What Print prints: the viewer's picture in viewer mode, else the
+    // selection's pictures (folders and other files left out).
+    std::vector<std::string> PrintPaths() const;
     const FrameLayout& Layout() const { return m_layout; }
     FrameMode Mode() const { return m_mode; }
     bool IsListingBusy() const { return m_listingBusy; }

@@ -267,25 +267,28 @@ void CMainFrame::OnSync() {
     // tree reloads once the navigation pane shows one.
 }
 
-void CMainFrame::OnPrint() {
-    // The viewer's picture in viewer mode; otherwise the selection without
-    // its folders and other non-picture files. The print command says so
-    // itself when nothing is left.
+std::vector<std::string> CMainFrame::PrintPaths() const {
     std::vector<std::string> paths;
     if (m_mode == FrameMode::Viewer) {
         if (const CFileObjectPtr& shown = m_viewer->CurrentFile()) {
             paths.push_back(shown->GetFullPath());
         }
-        print::RunPrintCommand(this, paths);
-        return;
+        return paths;
     }
+    // By name as well as by a decoded thumbnail: a selection runs past the
+    // pictures whose thumbnails were made so far.
     const CFileObjectRefTable selection = m_fileList->Selection();
     for (const CFileObjectPtr& item : selection) {
-        if (item->isimage) {
+        if (item->CountsAsPicture()) {
             paths.push_back(item->GetFullPath());
         }
     }
-    print::RunPrintCommand(this, paths);
+    return paths;
+}
+
+void CMainFrame::OnPrint() {
+    // The print command says so itself when there is nothing to print.
+    print::RunPrintCommand(this, PrintPaths());
 }
 
 void CMainFrame::OnBatchTool(int id) {

@@ -92,6 +92,30 @@ TEST(MainFrameViewer, EnterOpensThePictureAndEscapeComesBackWithTheShownOneSelec
     EXPECT_FALSE(frame.Viewer()->CurrentFile()) << "the viewer let go of its pictures";
 }
 
+TEST(MainFrameViewer, PrintTakesTheShownPictureInTheViewerAndTheSelectedPicturesInTheBrowser) {
+    ViewerFrame fx;
+    CMainFrame& frame = fx.frame;
+    const auto pathOf = [&](const char* name) {
+        return frame.FileListModel().EntryAt(RowOf(frame, name))->GetFullPath();
+    };
+    // The folder is left out of a selection.
+    frame.FileList()->SelectRows(
+        {RowOf(frame, "Inner"), RowOf(frame, "IMG_0.JPG"), RowOf(frame, "IMG_2.JPG")});
+    EXPECT_EQ(frame.PrintPaths(),
+              (std::vector<std::string>{pathOf("IMG_0.JPG"), pathOf("IMG_2.JPG")}));
+
+    // In the viewer the shown picture, whatever the grid still selects.
+    frame.OpenInViewer(frame.FileListModel().EntryAt(RowOf(frame, "IMG_0.JPG")));
+    QTest::keyClick(frame.Viewer(), Qt::Key_Right);
+    ASSERT_EQ(ShownName(frame), "IMG_1.JPG");
+    EXPECT_EQ(frame.PrintPaths(), std::vector<std::string>{pathOf("IMG_1.JPG")});
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.Action(cmd::kPrint)->isEnabled());
+    QTest::keyClick(frame.Viewer(), Qt::Key_Escape);
+    EXPECT_EQ(frame.PrintPaths(), std::vector<std::string>{pathOf("IMG_1.JPG")})
+        << "back in the browser with the shown picture selected";
+}
+
 TEST(MainFrameViewer, TheViewerCommandAndItsToolbar) {
     ViewerFrame fx;
     CMainFrame& frame = fx.frame;
