@@ -42,6 +42,7 @@
 
 class CFileListCtrl;
 class CThumbnailManager;
+class CToolBarEx;
 class CommandTarget;
 class QAction;
 class QMenu;
@@ -50,6 +51,13 @@ class QSocketNotifier;
 namespace online {
 class CProtocol_v1;
 }
+
+namespace viewer {
+class CPreview;
+class CViewerNav;
+class CViewerToolBar;
+class CViewerWnd;
+} // namespace viewer
 
 namespace platform {
 class SettingsStore;
@@ -93,6 +101,14 @@ public:
     void GoForward();
     void Refresh();
 
+    // ---- The viewer ----
+    // Shows the picture in the viewer, the browser's panes hidden.
+    void OpenInViewer(const CFileObjectPtr& file);
+    // Back to the browser with `file` selected (the viewer's last step).
+    void ReturnToBrowser(const CFileObjectPtr& file);
+    // The preview window shown or hidden (33023).
+    void TogglePreview();
+
     // ---- Selection (once per idle pass) ----
     bool TakeSelectionChanged();
     void OnSelectionChanged();
@@ -102,6 +118,7 @@ public:
     // A handler and its target exist (buttons of other commands are hidden).
     bool IsCommandAvailable(int id) const;
     bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
     CommandState CurrentCommandState() const;
     // Enables and checks actions and toolbar buttons (idle time, menus).
     void UpdateCommandStates();
@@ -147,6 +164,14 @@ public:
     CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
+    viewer::CViewerWnd* Viewer() const { return m_viewer; }
+    viewer::CViewerNav* FilmStrip() const { return m_filmStrip; }
+    viewer::CViewerToolBar* ViewerToolBar() const { return m_viewerToolBar; }
+    viewer::CPreview* Preview() const { return m_preview; }
+    bool IsPreviewShown() const { return m_previewShown; }
+    // What Print prints: the viewer's picture in viewer mode, else the
+    // selection's pictures (folders and other files left out).
+    std::vector<std::string> PrintPaths() const;
     const FrameLayout& Layout() const { return m_layout; }
     FrameMode Mode() const { return m_mode; }
     bool IsListingBusy() const { return m_listingBusy; }
@@ -173,6 +198,7 @@ protected:
 private:
     // ---- creation (MainFrame.cpp) ----
     void CreatePanes();
+    void CreateViewerPanes();
     // The navigation pane with its trees and the basket (MainFrameNavPane.cpp).
     void CreateNavPane();
     void OnFolderChosen(const FolderEntry& entry);
@@ -212,11 +238,15 @@ private:
     void AfterHistoryStep(const std::string& text);
     void OpenFromList(const std::string& path);
     FileListLocation ListLocation() const;
+    std::vector<CFileObjectPtr> ShownListing() const;
+    CFileObjectPtr FirstSelectedImage() const;
+    void SelectInList(const CFileObjectPtr& file);
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
     bool OpenCommandLine(const std::vector<std::string>& commandLine);
     void RestoreLastLocation();
+    void RestorePreview();
     void SaveState();
 
     // ---- commands (MainFrameCommands.cpp) ----
@@ -229,6 +259,7 @@ private:
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
+    void OnViewerCommand();
     void OnBatchTool(int id);
     // ---- the file list's commands (MainFrameListCommands.cpp) ----
     bool IsListCommand(int id) const;
@@ -267,8 +298,11 @@ private:
     CMiniBasket* m_basket = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
-    // Later panes: the viewer, its toolbar and film strip (viewer,
-    // viewerToolBar, filmStrip), the preview and help windows.
+    viewer::CViewerWnd* m_viewer = nullptr;
+    viewer::CViewerNav* m_filmStrip = nullptr;
+    viewer::CViewerToolBar* m_viewerToolBar = nullptr;
+    viewer::CPreview* m_preview = nullptr; // a tool window of the frame
+    // Later panes: the help window.
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
@@ -293,6 +327,10 @@ private:
     // flag) what it still shows then.
     std::optional<widgets::FileListKeptView> m_keptView;
     bool m_keepShownView = false;
+    // "PreviewShow", "PreviewMax": the preview window is shown (in browser
+    // mode), and maximised.
+    bool m_previewShown = false;
+    bool m_previewMaximized = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

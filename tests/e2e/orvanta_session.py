@@ -173,7 +173,11 @@ class Session:
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp"],
+            # -noreset: the server would otherwise reset whenever its last
+            # client leaves (an xdotool call), turning the program away if
+            # it connects in that moment.
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -185,6 +189,18 @@ class Session:
                     raise RuntimeError("Xvfb did not start")
                 number += byte
         self.display = ":" + number.decode().strip()
+        # The number comes as the server starts listening; wait until a
+        # client really gets in.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env(),
+                                   capture_output=True)
+            if probe.returncode == 0:
+                return
+            if self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb ended on %s" % self.display)
+            time.sleep(0.1)
+        raise RuntimeError("Xvfb on %s accepts no client" % self.display)
 
     def env(self, extra=None):
         env = dict(os.environ)

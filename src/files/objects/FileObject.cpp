@@ -2,6 +2,7 @@
 
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/ThumbnailDib.h"
+#include "imaging/PictureExtensions.h"
 
 CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
     : m_fullPath(std::move(fullPath)), m_registry(registry) {
@@ -129,4 +130,8 @@ int CompareFileObjects(const CFileObjectPtr& a, const CFileObjectPtr& b) {
         return x->isfolder ? -1 : 1;
     }
     return CompareNamesIgnoringCase(x->fileName, y->fileName);
+}
+
+bool CFileObject::CountsAsPicture() const {
+    return !isfolder && !m_isDrive && (isimage || imaging::IsPictureExtension(m_fullPath));
 }

@@ -70,6 +70,10 @@ public:
     // The names of the keyword ids, each followed by "; ".
     std::string KeywordsText() const;
 
+    // A picture the viewer shows: known as an image, or a file named as a
+    // picture whose thumbnail was not made yet.
+    bool CountsAsPicture() const;
+
 private:
     std::string m_fullPath;
     std::uint64_t m_size = 0;
