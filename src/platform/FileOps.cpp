@@ -30,15 +30,6 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
-    size_t slash = trimmed.rfind('/');
-    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
 // Copy across file systems, then remove the source. The copy goes to a
 // temporary name beside the target first, so a failure never leaves a
 // partial target under the real name.
@@ -104,7 +95,7 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
     if (!CreateDirectories(files) || !CreateDirectories(info)) {
         return false;
     }
-    const std::string base = BaseName(path);
+    const std::string base = LastPathComponent(path);
     char when[32];
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -165,10 +156,7 @@ std::string HomeTrashDirectory() {
 }
 
 bool MoveToTrash(const std::string& path) {
-    std::string absolute = path;
-    while (absolute.size() > 1 && absolute.back() == '/') {
-        absolute.pop_back();
-    }
+    const std::string absolute = WithoutTrailingSlash(path);
     struct stat st;
     if (absolute.empty() || absolute.front() != '/' || ::lstat(absolute.c_str(), &st) != 0) {
         return false;

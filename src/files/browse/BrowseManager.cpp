@@ -10,17 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-} // namespace
-
 CBrowseManager::CBrowseManager(CFileObjectRegistry& registry, platform::WindowHandle defaultWindow,
                                std::string thumbnailDir)
     : m_registry(registry), m_listing(std::make_unique<CFileObjectRefTable>()),
@@ -123,7 +112,7 @@ bool CBrowseManager::AnyJobRegistered() const {
 
 bool CBrowseManager::IsThumbnailCache(const std::string& folder) const {
     return !m_thumbnailDir.empty() &&
-           WithoutTrailingSlash(folder) == WithoutTrailingSlash(m_thumbnailDir);
+           platform::WithoutTrailingSlash(folder) == platform::WithoutTrailingSlash(m_thumbnailDir);
 }
 
 void CBrowseManager::AddHistory(BrowseLocation location) {
