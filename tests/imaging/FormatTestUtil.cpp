@@ -27,15 +27,27 @@ void ExpectFails(const std::vector<std::uint8_t>& bytes, int type, const std::st
     EXPECT_FALSE(image.IsValid());
 }
 
-} // namespace
-
-bool Convert(std::initializer_list<std::string> args) {
+bool RunConvert(const std::vector<std::string>& args) {
     std::string command = "/usr/bin/convert";
     for (const std::string& a : args) {
         command += " " + Quote(a);
     }
     command += " 2>/dev/null";
     return std::system(command.c_str()) == 0;
+}
+
+} // namespace
+
+bool Convert(std::initializer_list<std::string> args) {
+    return RunConvert(args);
+}
+
+bool ConvertTo(const std::string& source, const std::vector<std::string>& options,
+               const std::string& output) {
+    std::vector<std::string> args = {source};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(output);
+    return RunConvert(args);
 }
 
 std::string MakeColorSource(const std::string& folder) {

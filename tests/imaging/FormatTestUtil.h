@@ -16,6 +16,9 @@ namespace imagingtest {
 // Runs ImageMagick's convert with the arguments (each quoted); true when
 // it succeeded and wrote `output` (the last argument).
 bool Convert(std::initializer_list<std::string> args);
+// convert source, then the options, then output.
+bool ConvertTo(const std::string& source, const std::vector<std::string>& options,
+               const std::string& output);
 
 // A small colourful source picture (13 × 7, gradient and a rectangle) and
 // a black-and-white one (9 × 5), written as PNG into `folder`.

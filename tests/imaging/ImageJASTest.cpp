@@ -30,11 +30,7 @@ TEST(ImageJAS, DecodesLikeImageMagick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + color + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        ASSERT_TRUE(imagingtest::ConvertTo(color, c.options, path));
         imagingtest::ExpectLikeMagick(path, c.type, 1);
         CxImage detected;
         ASSERT_TRUE(detected.LoadFile(path)) << detected.GetLastError();

@@ -28,11 +28,7 @@ TEST(ImagePCX, DecodesEveryDepthLikeImageMagick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + c.source + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        ASSERT_TRUE(imagingtest::ConvertTo(c.source, c.options, path));
         imagingtest::ExpectLikeMagick(path, imaging::kFormatPcx);
         imagingtest::ExpectBrokenCopiesFail(imagingtest::ReadBytes(path), imaging::kFormatPcx, 128,
                                             false);

@@ -35,11 +35,7 @@ TEST(ImagePNM, EveryKindLikeImageMagick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + c.source + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        ASSERT_TRUE(imagingtest::ConvertTo(c.source, c.options, path));
         // Grey pictures come out with 16-bit samples; their rounding to 8
         // bits may differ from ImageMagick's by one.
         imagingtest::ExpectLikeMagick(path, imaging::kFormatPnm,
