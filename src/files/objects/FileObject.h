@@ -82,7 +82,7 @@ private:
     std::unique_ptr<ThumbnailDib> m_thumbnail;
     bool m_thumbnailLoaded = false;
     std::atomic<CFileObjectRegistry*> m_registry;
-    mutable std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock; // guards m_thumbnail and m_thumbnailLoaded
 };
 
 // A one-pointer handle to a shared { object, count } cell. Copying counts up
