@@ -46,10 +46,6 @@ struct ThumbnailSource {
 bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSource& source,
                         ImageMetadata& metadata);
 
-// The picture over opaque white as the 24-bit (or palette) bitmap a file
-// object keeps; alpha and the transparent colour are blended away.
-CxImage FlattenOnWhite(const CxImage& picture);
-
 } // namespace thumbnails
 
 // Makes sure the object has its thumbnail: from the cache file when that is
