@@ -57,6 +57,9 @@ std::string MakeColorSource(const std::string& folder) {
     return path;
 }
 
+MagickFolder::MagickFolder()
+    : m_color(MakeColorSource(m_home.Temp())), m_bilevel(MakeBilevelSource(m_home.Temp())) {}
+
 std::string MakeBilevelSource(const std::string& folder) {
     const std::string path = folder + "/bilevel-source.png";
     EXPECT_TRUE(Convert({"-size", "9x5", "xc:white", "-fill", "black", "-draw", "line 0,0 8,4",
