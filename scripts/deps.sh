@@ -17,7 +17,7 @@ packages=(
     libcpp-httplib-dev
     libxml2-utils
     imagemagick libvips-tools
-    xvfb xdotool x11-apps
+    xvfb xdotool x11-apps python3
     cups-daemon cups-client cups-bsd cups-filters poppler-utils
     dosfstools mtools fusefat
     python3-dogtail python3-pyatspi at-spi2-core

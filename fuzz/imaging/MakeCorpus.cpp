@@ -1,6 +1,7 @@
 // Writes the seed files of the formats no tool here writes: SKA (our
-// encoder), WMF and EMF, and a camera raw DNG (the tests' sample writers)
-// into <folder>/ska/, <folder>/wmf/ and <folder>/raw/. The other seeds come
+// encoder), WMF and EMF, a camera raw DNG and an animated cursor named .ico
+// (the tests' sample writers) into <folder>/ska/, <folder>/wmf/,
+// <folder>/raw/ and <folder>/ico/. The other seeds come
 // from ImageMagick (make-corpus.sh).
 
 #include "imaging/Image.h"
@@ -55,6 +56,13 @@ int main(int argc, char** argv) {
         !Write(wmf / "drawing.emf", imagingtest::MakeTestEmf()) ||
         !Write(raw / "mosaic.dng", imagingtest::MakeTestDng())) {
         std::fprintf(stderr, "cannot write the metafile and raw seeds\n");
+        return 1;
+    }
+    // Not an icon but named like one: the detection and metadata seeds get it.
+    const std::filesystem::path ico = std::filesystem::path(argv[1]) / "ico";
+    std::filesystem::create_directories(ico);
+    if (!Write(ico / "truncated_animated_cursor.ico", imagingtest::MakeTruncatedAnimatedCursor())) {
+        std::fprintf(stderr, "cannot write the animated cursor seed\n");
         return 1;
     }
     return 0;

@@ -1,7 +1,9 @@
 #include "app/HarbinorApp.h"
 
 #include "app/FirstRun.h"
+#include "batch/RenameJournal.h"
 #include "catalogue/Catalog.h"
+#include "catalogue/CatalogTemplate.h"
 #include "files/thumbnails/CachePaths.h"
 #include "platform/CrashHandler.h"
 #include "platform/Http.h"
@@ -9,7 +11,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/WholeFile.h"
-#include "ui/PlainMainWindow.h"
+#include "ui/MainFrame.h"
+#include "widgets/AboutDlg.h"
 #include "widgets/QtPlatform.h"
 #include "widgets/ThemeColors.h"
 
@@ -48,7 +51,10 @@ bool CHarbinorApp::InitInstance() {
         return false;
     }
 
-    m_programDirectory = platform::ProgramDirectory();
+    // Relative resource paths ("images/close.png") resolve against the
+    // working directory: the program directory, or the installation's
+    // share/orvanta/ when the resources live there.
+    m_programDirectory = platform::ResourceDirectory();
     if (!m_programDirectory.empty()) {
         platform::SetWorkingDirectory(m_programDirectory);
     }
@@ -59,9 +65,21 @@ bool CHarbinorApp::InitInstance() {
     LoadThemeColors(platform::AppSettings());
     app::SendFirstRunNotification(platform::AppSettings());
 
-    m_mainWindow = std::make_unique<ui::PlainMainWindow>();
-    m_mainWindow->show();
+    m_mainWindow = std::make_unique<ui::CMainFrame>(platform::AppSettings(), m_programDirectory,
+                                                    m_thumbnailDir);
+    m_mainWindow->SetAboutHandler([this] { OnAppAbout(); });
+    m_mainWindow->RestoreState(m_commandLine);
+    m_mainWindow->ShowAtStart();
     return true;
+}
+
+QWidget* CHarbinorApp::MainWindow() const {
+    return m_mainWindow.get();
+}
+
+void CHarbinorApp::OnAppAbout() {
+    CAboutDlg about(m_mainWindow.get());
+    about.exec();
 }
 
 void CHarbinorApp::SettlePaths() {
@@ -77,14 +95,17 @@ void CHarbinorApp::SettlePaths() {
 }
 
 void CHarbinorApp::OpenAndUpgradeCatalog() {
-    // The installation's template stands in for a catalogue the user does not have yet.
-    if (!platform::PathExists(m_catalogPath)) {
-        platform::CopyFileAtomically(platform::JoinPath(m_programDirectory, "db.db3"),
-                                     m_catalogPath, platform::Existing::Keep);
-    }
+    // The installation's template stands in for a catalogue the user does
+    // not have yet, or has only as an empty file; a failure shows when the
+    // catalogue is opened below.
+    catalogue::InstallCatalogTemplate(platform::JoinPath(m_programDirectory, "db.db3"),
+                                      m_catalogPath);
     CCatalog catalog(m_catalogPath);
     if (catalog.OpenMain()) {
         catalog.UpgradeSchema();
+        // A batch rename cut short when the program last ended is finished
+        // before any window reads the catalogue.
+        batch::FinishInterruptedRenames(catalog, batch::RenameJournalPath(m_catalogPath));
     }
 }
 
@@ -106,8 +127,15 @@ void CHarbinorApp::SetSelectionHook(std::function<bool()> takeSelectionChanged,
 }
 
 bool CHarbinorApp::OnIdle(long) {
-    if (m_takeSelectionChanged && m_takeSelectionChanged() && m_onSelectionChanged) {
-        m_onSelectionChanged();
+    if (m_takeSelectionChanged) {
+        if (m_takeSelectionChanged() && m_onSelectionChanged) {
+            m_onSelectionChanged();
+        }
+    } else if (m_mainWindow && m_mainWindow->TakeSelectionChanged()) {
+        m_mainWindow->OnSelectionChanged();
+    }
+    if (m_mainWindow) {
+        m_mainWindow->UpdateCommandStates();
     }
     return false;
 }

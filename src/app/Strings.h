@@ -1,13 +1,12 @@
 #pragma once
 
-// String-table texts of the application core, with their ids.
+// String-table texts of the application core, with their ids. The window
+// title (string 128) lives with the windows in widgets/Strings.h.
 
 namespace app {
 
 inline constexpr int kIdsAppName = 57344; // "Orvanta"
 inline constexpr char kAppName[] = "Orvanta";
-inline constexpr int kIdsAppTitle = 128; // "Orvanta Photo Manager"
-inline constexpr char kAppTitle[] = "Orvanta Photo Manager";
 
 inline constexpr int kIdAppAbout = 57664; // "&About"
 

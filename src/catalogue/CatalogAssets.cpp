@@ -342,6 +342,14 @@ void CCatalog::WriteKeywordLinks(AssetRecord* object) {
     if (!HasAsset(object) || !object->isimage) {
         return;
     }
+    // The links are replaced as one step: a process killed or a write failing
+    // between the delete and the inserts would otherwise leave the picture
+    // without its keywords. A savepoint nests inside a caller's transaction.
+    try {
+        m_mainDb.Execute("SAVEPOINT keywordlinks");
+    } catch (const CppSQLite3Exception&) {
+        return;
+    }
     try {
         m_mainDb.Execute(FormatSql("DELETE from assettokeyword where assetid=%d", object->assetId));
         for (std::int32_t keywordId : object->keywordIds) {
@@ -349,7 +357,13 @@ void CCatalog::WriteKeywordLinks(AssetRecord* object) {
                                        "VALUES('%d', '%d')",
                                        keywordId, object->assetId));
         }
+        m_mainDb.Execute("RELEASE keywordlinks");
     } catch (const CppSQLite3Exception&) {
+        try {
+            m_mainDb.Execute("ROLLBACK TO keywordlinks");
+            m_mainDb.Execute("RELEASE keywordlinks");
+        } catch (const CppSQLite3Exception&) {
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
+#include "cli/CliText.h"
 #include "files/objects/CatalogListing.h"
 #include "files/objects/FileObjectRegistry.h"
 
@@ -29,7 +30,7 @@ std::unique_ptr<CCatalog> OpenForCommand(CatalogueLocation& where, int& status) 
 }
 
 void PrintField(const char* name, const std::string& value) {
-    std::cout << name << ": " << value << "\n";
+    std::cout << name << ": " << EscapedText(value) << "\n";
 }
 
 void PrintRecord(CCatalog& catalog, const std::string& path, AssetRecord& record) {
@@ -79,11 +80,12 @@ void PrintRecord(CCatalog& catalog, const std::string& path, AssetRecord& record
         {"lightsource", &record.lightsource},
         {"flash", &record.flash},
         {"focallength", &record.focallength},
-        {"makernote", &record.makernote},
     };
     for (const auto& [name, value] : texts) {
         PrintField(name, *value);
     }
+    // The maker note is the camera maker's binary block, not text.
+    std::cout << "makernote: " << BinaryValueText(record.makernote) << "\n";
     std::string keywords;
     for (std::int32_t id : record.keywordIds) {
         keywords += (keywords.empty() ? "" : "; ") + catalog.LookupKeywordText(id);
@@ -107,8 +109,9 @@ void PrintAlbums(CCatalog& catalog, std::int32_t parent, int depth) {
                            : album->automatic != 0 ? "automatic"
                                                    : "user";
         std::cout << std::string(static_cast<size_t>(depth) * 2, ' ') << album->id << "  "
-                  << album->name << "  (" << kind << (album->published != 0 ? ", published" : "")
-                  << ", " << catalog.CountAlbumMembers(*album) << " members)\n";
+                  << EscapedText(album->name) << "  (" << kind
+                  << (album->published != 0 ? ", published" : "") << ", "
+                  << catalog.CountAlbumMembers(*album) << " members)\n";
         if (depth < 64) {
             PrintAlbums(catalog, album->id, depth + 1);
         }
@@ -142,7 +145,7 @@ int RunSearch(const std::vector<std::string>& args) {
         return a->GetFullPath() < b->GetFullPath();
     });
     for (const CFileObjectPtr& hit : hits) {
-        std::cout << hit->GetFullPath() << "\n";
+        std::cout << EscapedText(hit->GetFullPath()) << "\n";
     }
     return kExitOk;
 }
@@ -171,7 +174,7 @@ int RunShow(const std::vector<std::string>& args) {
         record.fileName = path.substr(slash + 1);
         record.folderId = catalog->FindFolderId(path.substr(0, slash + 1));
         if (!catalog->LookupAsset(&record)) {
-            std::cerr << "orvanta-cli: " << path << ": not in the catalogue\n";
+            std::cerr << "orvanta-cli: " << EscapedText(path) << ": not in the catalogue\n";
             status = kExitNotFound;
             continue;
         }

@@ -4,27 +4,24 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
+#include "cli/CliInterrupt.h"
+#include "cli/CliText.h"
 #include "files/browse/FolderIndexer.h"
 #include "files/browse/ScanExclusions.h"
 #include "files/objects/FileObjectRegistry.h"
+#include "files/thumbnails/ThumbnailCache.h"
 #include "imaging/Image.h"
 #include "platform/Paths.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 namespace cli {
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-void OnInterrupt(int) {
-    g_interrupted = true;
-}
 
 struct Failure {
     std::string path;
@@ -77,6 +74,30 @@ private:
     Clock::time_point m_last;
 };
 
+// A limit as the user gave it: whole seconds plainly, else with up to
+// three decimals.
+std::string SecondsText(std::chrono::milliseconds limit) {
+    char text[32];
+    if (limit.count() % 1000 == 0) {
+        std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(limit.count() / 1000));
+    } else {
+        std::snprintf(text, sizeof text, "%.3g s", static_cast<double>(limit.count()) / 1000.0);
+    }
+    return text;
+}
+
+// "--file-limit SECONDS": a positive number of seconds, to the millisecond.
+bool ParseFileLimit(const std::string& text, std::chrono::milliseconds& limit) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == nullptr || *end != '\0' || !std::isfinite(seconds) ||
+        seconds < 0.001 || seconds > 86400.0 * 365) {
+        return false;
+    }
+    limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0 + 0.5));
+    return true;
+}
+
 std::string DecodeFailureReason(const std::string& path) {
     CxImage image;
     if (image.LoadFile(path)) {
@@ -90,17 +111,25 @@ std::string DecodeFailureReason(const std::string& path) {
 int RunIndex(const std::vector<std::string>& args) {
     bool listFailures = false;
     std::vector<std::string> folders;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (IsHelp(arg)) {
             std::cout << kIndexUsage;
             return kExitOk;
         }
         if (arg == "--failures") {
             listFailures = true;
+        } else if (arg == "--file-limit") {
+            std::chrono::milliseconds limit{};
+            if (i + 1 == args.size() || !ParseFileLimit(args[i + 1], limit)) {
+                return UsageError("--file-limit needs a number of seconds", kIndexUsage);
+            }
+            thumbnails::SetPictureReadLimit(limit);
+            ++i;
         } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option '" + arg + "'", kIndexUsage);
+            return UsageError("unknown option '" + EscapedText(arg) + "'", kIndexUsage);
         } else if (!platform::IsDirectory(arg)) {
-            return UsageError("'" + arg + "' is not a folder", kIndexUsage);
+            return UsageError("'" + EscapedText(arg) + "' is not a folder", kIndexUsage);
         } else {
             folders.push_back(AbsolutePath(arg));
         }
@@ -129,7 +158,7 @@ int RunIndex(const std::vector<std::string>& args) {
     std::size_t seen = 0, newPictures = 0, updated = 0;
     std::vector<Failure> failures;
     IndexEvents events;
-    events.shouldStop = [] { return g_interrupted.load(); };
+    events.shouldStop = [] { return Interrupted(); };
     std::unique_ptr<Progress> progress;
     events.recorded = [&](const CFileObjectPtr& object, ThumbnailOutcome outcome) {
         ++seen;
@@ -137,6 +166,14 @@ int RunIndex(const std::vector<std::string>& args) {
             ++(object->assetId > lastKnownId ? newPictures : updated);
         } else if (outcome == ThumbnailOutcome::Failed) {
             failures.push_back({object->GetFullPath(), DecodeFailureReason(object->GetFullPath())});
+        } else if (outcome == ThumbnailOutcome::OverLimit) {
+            // Not read again for the reason: that would take as long.
+            failures.push_back(
+                {object->GetFullPath(), "its reading ran past the limit of " +
+                                            SecondsText(thumbnails::PictureReadLimit()) +
+                                            " and was given up"});
+            std::cerr << "\norvanta-cli: gave up on " << EscapedText(object->GetFullPath())
+                      << " after " << SecondsText(thumbnails::PictureReadLimit()) << "\n";
         }
         progress->Update(seen);
         return true;
@@ -150,11 +187,7 @@ int RunIndex(const std::vector<std::string>& args) {
     }
     progress = std::make_unique<Progress>(total);
 
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    InstallInterruptHandlers();
     for (const std::string& folder : folders) {
         if (!indexer.IndexFolder(folder)) {
             break;
@@ -168,10 +201,11 @@ int RunIndex(const std::vector<std::string>& args) {
               << "failed: " << failures.size() << "\n";
     if (listFailures) {
         for (const Failure& failure : failures) {
-            std::cout << "failed: " << failure.path << ": " << failure.reason << "\n";
+            std::cout << "failed: " << EscapedText(failure.path) << ": "
+                      << EscapedText(failure.reason) << "\n";
         }
     }
-    if (g_interrupted) {
+    if (Interrupted()) {
         std::cerr << "orvanta-cli: interrupted; everything indexed so far is kept\n";
         return kExitInterrupted;
     }

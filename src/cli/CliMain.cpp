@@ -3,6 +3,10 @@
 
 #include "cli/CliSupport.h"
 
+#include "cli/CliText.h"
+#include "files/thumbnails/ThumbnailCache.h"
+
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,7 +39,15 @@ int main(int argc, char** argv) {
     const std::string command = args[0];
     args.erase(args.begin());
     if (command == "index") {
-        return cli::RunIndex(args);
+        const int status = cli::RunIndex(args);
+        // A picture read given up on may still be running inside a library:
+        // ending without the static destructors leaves it nothing to trip on.
+        if (thumbnails::UnfinishedPictureReads() > 0) {
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(status);
+        }
+        return status;
     }
     if (command == "search") {
         return cli::RunSearch(args);
@@ -46,6 +58,6 @@ int main(int argc, char** argv) {
     if (command == "albums") {
         return cli::RunAlbums(args);
     }
-    std::cerr << "orvanta-cli: unknown command '" << command << "'\n" << kUsage;
+    std::cerr << "orvanta-cli: unknown command '" << cli::EscapedText(command) << "'\n" << kUsage;
     return cli::kExitUsage;
 }

@@ -1,6 +1,7 @@
 #include "cli/CliSupport.h"
 
 #include "catalogue/Catalog.h"
+#include "catalogue/CatalogTemplate.h"
 #include "files/thumbnails/CachePaths.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -27,11 +28,13 @@ public:
 } // namespace
 
 const char kIndexUsage[] =
-    "usage: orvanta-cli index [--failures] DIR...\n"
+    "usage: orvanta-cli index [--failures] [--file-limit SECONDS] DIR...\n"
     "Records every file below the folders in the catalogue, with thumbnails and\n"
     "metadata for the pictures, as the desktop program's computer scan does.\n"
-    "  --failures  list each picture that failed, with the reason\n"
-    "Ctrl-C stops after the current file.\n";
+    "  --failures            list each picture that failed, with the reason\n"
+    "  --file-limit SECONDS  give up on a picture whose reading takes longer\n"
+    "                        (default 120); it counts as failed\n"
+    "Ctrl-C stops after the current file; a second Ctrl-C stops at once.\n";
 const char kSearchUsage[] =
     "usage: orvanta-cli search QUERY...\n"
     "Runs the quick search (words, \"phrases\", tag:, filename:, rating:<n, =n, >n)\n"
@@ -82,15 +85,11 @@ bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {
     platform::CreateDirectory(where.thumbnailDir);
     files::SetThumbnailDir(where.thumbnailDir);
     catalogue::SetCatalogPath(where.catalogPath);
-    if (!platform::PathExists(where.catalogPath)) {
-        const std::string templatePath = platform::JoinPath(platform::ProgramDirectory(), "db.db3");
-        if (!platform::CopyFileAtomically(templatePath, where.catalogPath,
-                                          platform::Existing::Keep) &&
-            !platform::PathExists(where.catalogPath)) {
-            error = "there is no catalogue at " + where.catalogPath +
-                    " and no template to make one from (" + templatePath + ")";
-            return false;
-        }
+    const std::string templatePath = platform::JoinPath(platform::ResourceDirectory(), "db.db3");
+    if (!catalogue::InstallCatalogTemplate(templatePath, where.catalogPath)) {
+        error = "there is no catalogue at " + where.catalogPath +
+                " (or only an empty file) and it cannot be made from the template " + templatePath;
+        return false;
     }
     platform::SetMessageBoxPresenter(std::make_shared<ConsoleMessages>());
     {

@@ -37,4 +37,9 @@ inline bool Fail(CxImage& image, std::string text) {
     return false;
 }
 
+// The format a file's first bytes name, or kFormatUnknown for content with
+// no signature we know (TGA and WBMP have none). TIFF-based camera raws are
+// named TIFF. The name says what a file claims to be, not that it decodes.
+int FormatFromContent(std::span<const std::uint8_t> data);
+
 } // namespace imaging

@@ -140,10 +140,24 @@ bool CxImage::Decode(std::span<const std::uint8_t> data, int type) {
         }
         firstError = m_lastError;
     }
+    // Every decoder gets its try, in detection order; when none reads the
+    // file, the error is the one of the format its first bytes name, so a
+    // picture we recognise but cannot decode says what failed.
+    const int named = imaging::FormatFromContent(data);
+    std::string namedError;
     for (const imaging::CodecEntry& codec : imaging::DetectionOrder()) {
-        if (codec.type != type && DecodeWithType(data, codec.type)) {
+        if (codec.type == type) {
+            continue;
+        }
+        if (DecodeWithType(data, codec.type)) {
             return true;
         }
+        if (codec.type == named) {
+            namedError = m_lastError;
+        }
+    }
+    if (firstError.empty()) {
+        firstError = namedError;
     }
     m_lastError = firstError.empty() ? "Decode: Unknown or wrong format" : firstError;
     return false;

@@ -28,6 +28,23 @@ struct PcxHeader {
 
 using imaging::Fail;
 
+std::size_t LineBytes(std::uint32_t width, std::uint32_t bpp) {
+    return (std::size_t{width} * bpp + 7) / 8;
+}
+
+// Some writers claim 8 bits per pixel in one plane for a picture whose
+// lines hold only 1 (or 2, 4): the line length is what the data follows,
+// so the depth becomes the largest that fits it. False when none does.
+bool FitDepthToLine(PcxHeader& h) {
+    for (const std::uint8_t bpp : {4, 2, 1}) {
+        if (bpp < h.bpp && h.bytesPerLine >= LineBytes(h.width, bpp)) {
+            h.bpp = bpp;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ReadHeader(ByteReader& r, PcxHeader& h, const char*& error) {
     const std::uint8_t manufacturer = r.U8();
     const std::uint8_t version = h.version = r.U8();
@@ -69,7 +86,7 @@ bool ReadHeader(ByteReader& r, PcxHeader& h, const char*& error) {
     }
     h.width = xMax - xMin + 1u;
     h.height = yMax - yMin + 1u;
-    if (h.bytesPerLine < (std::size_t{h.width} * h.bpp + 7) / 8) {
+    if (h.bytesPerLine < LineBytes(h.width, h.bpp) && !(packed && FitDepthToLine(h))) {
         error = "PCX: line length too short for the width";
         return false;
     }

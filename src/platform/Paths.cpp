@@ -65,6 +65,32 @@ std::string ProgramDirectory() {
     return exe.substr(0, slash + 1);
 }
 
+std::string ResourceDirectoryFor(const std::string& programDirectory) {
+    if (programDirectory.empty()) {
+        return {};
+    }
+    for (const char* marker : {"images", "FileTypes", "db.db3"}) {
+        if (PathExists(JoinPath(programDirectory, marker))) {
+            return programDirectory;
+        }
+    }
+    // <prefix>/bin/ -> <prefix>/share/orvanta/
+    std::string dir = programDirectory;
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) {
+        return programDirectory;
+    }
+    const std::string shared = dir.substr(0, slash + 1) + "share/orvanta/";
+    return IsDirectory(shared) ? shared : programDirectory;
+}
+
+std::string ResourceDirectory() {
+    return ResourceDirectoryFor(ProgramDirectory());
+}
+
 std::string ExecutableBaseName() {
     std::string exe = ExecutablePath();
     size_t slash = exe.rfind('/');

@@ -11,6 +11,13 @@ namespace platform {
 // Directory of the running executable with a trailing '/', or "" when it is unknown.
 std::string ProgramDirectory();
 
+// Where the program's resources (images/, FileTypes/, the template
+// catalogue) are: the program directory when they sit beside the
+// executable, as in the build tree, else <program directory>/../share/orvanta/
+// of an installation. Always ends in '/' unless it is "".
+std::string ResourceDirectory();
+std::string ResourceDirectoryFor(const std::string& programDirectory);
+
 // Base name of the running executable ("orvanta"), or "" when it is unknown.
 std::string ExecutableBaseName();
 

@@ -47,8 +47,10 @@ enum class Existing { Replace, Keep };
 
 // The atomic write: `fill` writes the new content to the descriptor it is
 // handed (true when all went well; errno tells otherwise), into a new file
-// under a temporary name beside path that is unique per process and thread.
-// Only then does the new file take the name; on any failure it is removed.
+// beside path: an unnamed one where the file system offers it (so that even
+// a process killed while writing leaves nothing), otherwise one under a
+// temporary name unique per process and thread. Only then does the new
+// file take the name; on any failure it is removed.
 // With Existing::Keep a file already under the name stays and the result is
 // Exists. The new file is made with mode 0666 less the umask.
 FileResult WriteFileAtomically(const std::string& path, Durability durability, Existing existing,

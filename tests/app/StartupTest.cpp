@@ -1,5 +1,6 @@
 #include "app/HarbinorApp.h"
 
+#include "batch/RenameJournal.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
 
@@ -137,9 +139,21 @@ TEST(Startup, AnExistingCatalogueIsUpgradedAndFailuresAreShown) {
         std::string bytes;   // the catalogue file the user has
         std::string message; // "" = no message box
     };
+    // A database with no tables: not empty as a file, so it is the user's.
+    std::string noTables;
+    {
+        testsupport::ScopedTestHome scratch;
+        const std::string path = scratch.Temp() + "/no-tables.db3";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        noTables = testsupport::ReadFile(path);
+        ASSERT_FALSE(noTables.empty());
+    }
     const Case cases[] = {
         {"random bytes", std::string(8192, '\x17'), "UNKNOWN_ERROR[26]: file is not a database"},
-        {"an empty file (no tables)", "", "SQLITE_ERROR[1]: no such table: albums"},
+        {"a database without tables", noTables, "SQLITE_ERROR[1]: no such table: albums"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +171,39 @@ TEST(Startup, AnExistingCatalogueIsUpgradedAndFailuresAreShown) {
     }
 }
 
+// A catalogue file of zero bytes (a full disk, a copy that died) holds
+// nothing: start-up makes it from the template as for a missing one, and a
+// journal left beside it is not played back over the template.
+TEST(Startup, AnEmptyCatalogueFileIsMadeFromTheTemplate) {
+    testsupport::ScopedTestHome home;
+    PointFirstRunAt("127.0.0.1:1");
+    platform::CreateDirectories(home.DataHome() + "/Orvanta");
+    const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
+    ASSERT_TRUE(testsupport::WriteFile(catalog, ""));
+    {
+        // The write-ahead log of another database, taken while it is open.
+        const std::string other = home.Temp() + "/other.db3";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE albums(id INTEGER PRIMARY KEY, junk TEXT);"
+                               "INSERT INTO albums VALUES (1, 'stale');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const std::string log = testsupport::ReadFile(other + "-wal");
+        sqlite3_close(db);
+        ASSERT_FALSE(log.empty());
+        ASSERT_TRUE(testsupport::WriteFile(catalog + "-wal", log));
+    }
+    StartResult run = StartOnce();
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.messages.empty()) << run.messages[0].text;
+    EXPECT_EQ(Scalar(catalog, "SELECT MAX(version) FROM version"), "2");
+    EXPECT_EQ(Scalar(catalog, "SELECT displayname FROM albums WHERE id=1"), "Quick Find");
+    EXPECT_EQ(Scalar(catalog, "PRAGMA integrity_check"), "ok");
+}
+
 TEST(Startup, ColourModeChoosesThePresetOrTheStoredColours) {
     testsupport::ScopedTestHome home;
     PointFirstRunAt("127.0.0.1:1");
@@ -169,4 +216,35 @@ TEST(Startup, ColourModeChoosesThePresetOrTheStoredColours) {
     for (int slot = 0; slot < kThemeColorCount; ++slot) {
         EXPECT_EQ(g_themeColors[slot], 0u) << ThemeColorStem(slot) << ": nothing stored reads as 0";
     }
+}
+
+TEST(Startup, ARenameCutShortLastTimeIsFinishedInTheCatalogue) {
+    testsupport::ScopedTestHome home;
+    PointFirstRunAt("127.0.0.1:1");
+    ASSERT_TRUE(StartOnce().started);
+    const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
+    const std::string folder = home.Root() + "/pics";
+    std::filesystem::create_directories(folder);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(catalog.c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT INTO folders (id, path) VALUES (50, '" + folder +
+                                "/'); INSERT INTO assets (id, folderid, filename, isfolder, "
+                                "isimage) VALUES (70, 50, 'a.jpg', 0, 0);";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The file was moved, then the program ended before its row was written.
+    testsupport::WriteFile(folder + "/Image0.jpg", "photo");
+    {
+        batch::RenameJournal journal(batch::RenameJournalPath(catalog));
+        ASSERT_TRUE(journal.Open());
+        journal.Begin(70, false, folder + "/a.jpg", folder + "/Image0.jpg");
+        std::filesystem::copy_file(batch::RenameJournalPath(catalog), home.Root() + "/left");
+    }
+    std::filesystem::rename(home.Root() + "/left", batch::RenameJournalPath(catalog));
+
+    ASSERT_TRUE(StartOnce().started);
+    EXPECT_EQ(Scalar(catalog, "SELECT filename FROM assets WHERE id=70"), "Image0.jpg");
+    EXPECT_FALSE(platform::PathExists(batch::RenameJournalPath(catalog)));
 }

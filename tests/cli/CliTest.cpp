@@ -1,5 +1,7 @@
+#include "files/properties/ImageProperties.h"
 #include "imaging/Image.h"
 
+#include "SampleFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -149,6 +152,14 @@ TEST(Cli, CommandLinesAndTheirExitStatus) {
          "",
          "orvanta-cli: '.*missing' is not a folder\n[\\s\\S]*"},
         {{"index", "--bogus", c.pics}, 1, "", "orvanta-cli: unknown option '--bogus'\n[\\s\\S]*"},
+        {{"index", "--file-limit", "soon", c.pics},
+         1,
+         "",
+         "orvanta-cli: --file-limit needs a number of seconds\n[\\s\\S]*"},
+        {{"index", c.pics, "--file-limit"},
+         1,
+         "",
+         "orvanta-cli: --file-limit needs a number of seconds\n[\\s\\S]*"},
         {{"search"}, 1, "", "orvanta-cli: search needs a query\n[\\s\\S]*"},
         {{"search", "beach"}, 0, ".*/pics/beach.png\n", ""},
         {{"search", "filename:sea", "rating:>4"}, 0, ".*/pics/2009/sea.png\n", ""},
@@ -245,4 +256,107 @@ TEST(Cli, KillingAnIndexingRunLeavesASoundCatalogue) {
                               "ORDER BY id)");
         EXPECT_EQ(after.substr(0, before.size()), before) << "every row from before is still there";
     }
+}
+
+// Files that once stopped a run: an animated cursor named .ico (RIFF data
+// that kept the metadata library going for ever) and a named pipe named
+// .jpg (whose open waited for a writer). Both are reported as pictures that
+// do not decode, and the run goes on to the next file.
+TEST(Cli, FilesThatOnceHungTheRunAreReportedAndItGoesOn) {
+    Collection c;
+    const std::vector<std::uint8_t> cursor = imagingtest::MakeTruncatedAnimatedCursor();
+    ASSERT_TRUE(testsupport::WriteFile(c.pics + "/truncated_animated_cursor.ico",
+                                       std::string(cursor.begin(), cursor.end())));
+    ASSERT_EQ(::mkfifo((c.pics + "/named_pipe.jpg").c_str(), 0644), 0);
+    CliRun run = Cli({"index", "--failures", c.pics});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("files seen: 6\nnew pictures: 2\nupdated: 0\nfailed: 3\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("failed: " + c.pics +
+                           "/truncated_animated_cursor.ico: Decode: Unknown or wrong format\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("failed: " + c.pics + "/named_pipe.jpg: Decode: not a file"),
+              std::string::npos)
+        << run.out;
+}
+
+// A picture whose reading runs past the limit is given up, reported, and
+// counted as failed; the run records the rest and ends normally while the
+// reading given up on may still be going.
+TEST(Cli, APictureThatRunsPastTheFileLimitIsGivenUp) {
+    testsupport::ScopedTestHome home;
+    const std::string pics = home.Root() + "/pics";
+    // Far too large to decode within a millisecond.
+    Collection::Picture(pics + "/large.png", 2000, 2000);
+    ASSERT_TRUE(testsupport::WriteFile(pics + "/notes.txt", "text"));
+    CliRun run = Cli({"index", "--failures", "--file-limit", "0.001", pics});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("files seen: 2\nnew pictures: 0\nupdated: 0\nfailed: 1\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("failed: " + pics +
+                           "/large.png: its reading ran past the limit of 0.001 s and was "
+                           "given up\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("gave up on " + pics + "/large.png after 0.001 s"), std::string::npos)
+        << run.err;
+    const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
+    EXPECT_EQ(Scalar(catalog, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Scalar(catalog, "SELECT COUNT(*) FROM assets WHERE filename='notes.txt'"), "1");
+}
+
+// show prints a maker note (binary) as its size and a hex prefix, and every
+// text with its control characters escaped: nothing raw reaches the terminal.
+TEST(Cli, ShowEscapesControlCharactersAndPrintsBinaryAsHex) {
+    testsupport::ScopedTestHome home;
+    const std::string pics = home.Root() + "/pics";
+    const std::string path = pics + "/maker_note_with_control_bytes.jpg";
+    fs::create_directories(pics);
+    ASSERT_TRUE(CxImage(40, 30, 24).SaveFile(path, imaging::kFormatJpg));
+    const std::string note("\x1b]0;owned\x07\x00\x01\x02\x1b[2JNikon\x00\x7f", 24);
+    ImageMetadata metadata;
+    ASSERT_TRUE(metadata.ReadFile(path));
+    metadata.SetItem(AsciiItem(propertytag::kImageDescription, "Bay\x1b[31m\rred"));
+    metadata.SetItem(PropertyItem{propertytag::kMakerNote, kPropertyUndefined,
+                                  std::vector<std::uint8_t>(note.begin(), note.end())});
+    ASSERT_TRUE(metadata.WriteFile(path));
+    fs::last_write_time(path, fs::file_time_type::clock::now() - 1h);
+    ASSERT_EQ(Cli({"index", pics}).status, 0);
+
+    CliRun run = Cli({"show", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\ndescription: Bay\\x1b[31m\\rred\n"), std::string::npos) << run.out;
+    // The catalogue keeps the note as text, without its zero bytes.
+    EXPECT_NE(run.out.find("\nmakernote: 22 bytes: 1b 5d 30 3b 6f 77 6e 65 64 07 01 02 1b 5b 32 4a "
+                           "...\n"),
+              std::string::npos)
+        << run.out;
+    for (char ch : run.out) {
+        EXPECT_FALSE((static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7f)
+            << "a raw control character in the output";
+    }
+}
+
+// A catalogue file of zero bytes holds nothing and is made from the
+// template, as a missing one is; a file with content, even one that is no
+// database, is the user's and stays as it is.
+TEST(Cli, AnEmptyCatalogueFileIsMadeFromTheTemplate) {
+    testsupport::ScopedTestHome home;
+    const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
+    fs::create_directories(fs::path(catalog).parent_path());
+    ASSERT_TRUE(testsupport::WriteFile(catalog, ""));
+    CliRun run = Cli({"albums"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1  Quick Find  (system"), std::string::npos) << run.out;
+    EXPECT_EQ(Scalar(catalog, "PRAGMA integrity_check"), "ok");
+
+    const std::string junk(5000, '\x17');
+    ASSERT_TRUE(testsupport::WriteFile(catalog, junk));
+    CliRun refused = Cli({"albums"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("cannot open the catalogue"), std::string::npos) << refused.err;
+    EXPECT_EQ(testsupport::ReadFile(catalog), junk);
 }

@@ -208,6 +208,37 @@ TEST(ImageFile, DetectionFromContentAndErrorTexts) {
     EXPECT_EQ(image.GetLastError(), "Decode: Unknown or wrong format");
 }
 
+// A file whose first bytes name its format but which no decoder reads
+// fails with that format's own error, never as an unknown format.
+TEST(ImageFile, RecognisedButUndecodableFilesNameTheirFormat) {
+    const auto with = [](std::string_view head, std::size_t tail) {
+        std::vector<std::uint8_t> bytes(head.begin(), head.end());
+        bytes.resize(bytes.size() + tail, 0x01);
+        return bytes;
+    };
+    const struct {
+        const char* trap;
+        std::vector<std::uint8_t> bytes;
+        const char* prefix;
+    } cases[] = {
+        {"jpeg_marker_then_junk", with("\xff\xd8\xff\xe0", 60), "JPEG: "},
+        {"png_signature_only", with("\x89PNG\r\n\x1a\n", 0), "PNG: "},
+        {"gif_header_only", with("GIF89a", 4), "GIF: "},
+        {"tiff_header_pointing_nowhere", with(std::string_view("II*\0\xff\xff\0\0", 8), 8),
+         "TIFF: "},
+        {"jp2_signature_box_only", with(std::string_view("\0\0\0\x0cjP  \r\n\x87\n", 12), 0),
+         "JP2: "},
+        {"bmp_magic_then_junk", with("BM", 60), "BMP: "},
+        {"pcx_header_cut_short", with("\x0a\x05\x01\x08", 20), "PCX: "},
+    };
+    for (const auto& c : cases) {
+        CxImage image;
+        EXPECT_FALSE(image.Decode(c.bytes)) << c.trap;
+        EXPECT_EQ(image.GetLastError().rfind(c.prefix, 0), 0u)
+            << c.trap << ": " << image.GetLastError();
+    }
+}
+
 TEST(ImageFile, SaveWritesFilesAndFailsCleanly) {
     testsupport::ScopedTestHome home;
     CxImage image = Pattern(10, 10, 24);

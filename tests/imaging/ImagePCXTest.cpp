@@ -63,4 +63,48 @@ TEST(ImagePCX, PlanarEgaPictures) {
     EXPECT_EQ(image.GetPixelColor(1, 1).red, 0);
 }
 
+// A 9 × 5 bilevel picture (uncompressed, 2 bytes per line) whose header
+// claims 8 bits per pixel in one plane: its bytes per line fit 1 bit per
+// pixel, and that is what the lines hold, as the same file with an honest
+// header shows. A line length that fits no depth at all is refused, with
+// an error that says what failed in the file that still names itself PCX.
+TEST(ImagePCX, HeaderClaimingEightBitsOverOneBitLines) {
+    std::vector<std::uint8_t> bytes(128, 0);
+    bytes[0] = 0x0a;
+    bytes[1] = 5;
+    bytes[2] = 0; // no compression
+    bytes[3] = 1;
+    bytes[8] = 8;  // x max
+    bytes[10] = 4; // y max
+    bytes[65] = 1; // planes
+    bytes[66] = 2; // bytes per line
+    for (int row = 0; row < 5; ++row) {
+        // White with one black pixel at x = 2 × row.
+        std::uint16_t bits = 0xffff & ~(0x8000 >> (2 * row));
+        bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(bits));
+    }
+    CxImage truth;
+    ASSERT_TRUE(truth.Decode(bytes, imaging::kFormatPcx)) << truth.GetLastError();
+    ASSERT_EQ(truth.GetPixelColor(4, 4 - 2).red, 0);
+    ASSERT_EQ(truth.GetPixelColor(5, 4 - 2).red, 255);
+
+    testsupport::ScopedTestHome home;
+    bytes[3] = 8;
+    const std::string claimsEight = home.Temp() + "/claims_8_bits_holds_1.pcx";
+    ASSERT_TRUE(imagingtest::WriteBytes(claimsEight, bytes));
+    CxImage image;
+    ASSERT_TRUE(image.LoadFile(claimsEight)) << image.GetLastError();
+    EXPECT_EQ(image.GetType(), imaging::kFormatPcx);
+    EXPECT_EQ(image.GetBpp(), 1u);
+    EXPECT_TRUE(imagingtest::SamePixels(image, truth));
+
+    bytes[66] = 1; // 8 bits per line for 9 pixels
+    const std::string shortLines = home.Temp() + "/lines_shorter_than_one_bit.pcx";
+    ASSERT_TRUE(imagingtest::WriteBytes(shortLines, bytes));
+    CxImage refused;
+    EXPECT_FALSE(refused.LoadFile(shortLines));
+    EXPECT_EQ(refused.GetLastError(), "PCX: line length too short for the width");
+}
+
 } // namespace

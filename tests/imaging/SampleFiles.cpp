@@ -312,4 +312,38 @@ std::vector<std::uint8_t> MakeTestEmf() {
     return header.Data();
 }
 
+std::vector<std::uint8_t> MakeTruncatedAnimatedCursor() {
+    std::vector<std::uint8_t> file;
+    const auto text = [&](const char* fourcc) {
+        for (int i = 0; i < 4; ++i) {
+            file.push_back(static_cast<std::uint8_t>(fourcc[i]));
+        }
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    text("RIFF");
+    u32(138); // the size of the whole animation
+    text("ACON");
+    // The animation header: its size, then frames, steps, 0, 0, bits,
+    // planes, rate and flags.
+    text("anih");
+    u32(36);
+    for (std::uint32_t v : {36u, 1u, 1u, 0u, 0u, 0u, 0u, 10u, 1u}) {
+        u32(v);
+    }
+    text("LIST");
+    u32(82);
+    text("fram");
+    text("icon");
+    u32(70);
+    // The icon's directory, cut off in its first entry.
+    for (std::uint8_t b : {0, 0, 2, 0, 1, 0, 1, 1, 0, 0, 0}) {
+        file.push_back(b);
+    }
+    return file;
+}
+
 } // namespace imagingtest

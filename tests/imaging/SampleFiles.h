@@ -1,7 +1,8 @@
 #pragma once
 
 // Small sample files the tests write themselves, of formats no tool here
-// writes: a camera raw DNG and the metafiles (WMF and EMF).
+// writes: a camera raw DNG, the metafiles (WMF and EMF) and an animated
+// cursor.
 
 #include <cstdint>
 #include <vector>
@@ -21,5 +22,10 @@ std::vector<std::uint8_t> MakeTestDng();
 // stretched onto (70, 45)-(90, 55).
 std::vector<std::uint8_t> MakeTestWmf();
 std::vector<std::uint8_t> MakeTestEmf();
+
+// An animated cursor (RIFF "ACON": header chunk, then a list of frames)
+// cut off inside its first frame, as a file named .ico may hold. A RIFF
+// reader that trusts the chunk sizes never gets to the end of it.
+std::vector<std::uint8_t> MakeTruncatedAnimatedCursor();
 
 } // namespace imagingtest

@@ -32,6 +32,22 @@ TEST(Paths, ProgramDirectoryEndsWithASeparator) {
     EXPECT_TRUE(platform::IsDirectory(dir));
 }
 
+TEST(Paths, ResourcesAreBesideTheExecutableOrUnderShareOfTheInstallation) {
+    testsupport::ScopedTestHome home;
+    const std::string prefix = home.Root() + "/prefix";
+    ASSERT_TRUE(platform::CreateDirectories(prefix + "/bin"));
+    EXPECT_EQ(platform::ResourceDirectoryFor(prefix + "/bin/"), prefix + "/bin/")
+        << "no share folder: the program directory";
+    ASSERT_TRUE(platform::CreateDirectories(prefix + "/share/orvanta"));
+    EXPECT_EQ(platform::ResourceDirectoryFor(prefix + "/bin/"), prefix + "/share/orvanta/");
+    ASSERT_TRUE(platform::CreateDirectories(prefix + "/bin/images"));
+    EXPECT_EQ(platform::ResourceDirectoryFor(prefix + "/bin/"), prefix + "/bin/")
+        << "resources beside the executable win, as in the build tree";
+    EXPECT_EQ(platform::ResourceDirectoryFor(""), "");
+    EXPECT_EQ(platform::ResourceDirectory(), platform::ProgramDirectory())
+        << "the build tree keeps them beside the executables";
+}
+
 TEST(Paths, CreateDirectoryIsOneLevel) {
     testsupport::ScopedTestHome home;
     const std::string deep = home.Root() + "/a/b";

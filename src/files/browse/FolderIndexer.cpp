@@ -17,6 +17,12 @@ bool IsSymbolicLink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool NamedAsPicture(const CFileObject& object) {
+    // Only files named as pictures (or known as images) are decoded: a scan
+    // must not read every video, archive and document on the disk.
+    return object.isimage || imaging::IsPictureExtension(object.fileName);
+}
+
 unsigned long DeviceOf(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_dev) : 0;
@@ -25,9 +31,7 @@ unsigned long DeviceOf(const std::string& path) {
 } // namespace
 
 bool LoadPictureThumbnail(CFileObject& object) {
-    // Only files named as pictures (or known as images) are decoded: a scan
-    // must not read every video, archive and document on the disk.
-    if (!object.isimage && !imaging::IsPictureExtension(object.fileName)) {
+    if (!NamedAsPicture(object)) {
         return false;
     }
     LoadThumbnail(object, files::GetThumbnailDir());
@@ -35,10 +39,12 @@ bool LoadPictureThumbnail(CFileObject& object) {
 }
 
 ThumbnailOutcome MakeThumbnailAndSave(CFileObject& object, CCatalog& catalog) {
-    if (!LoadPictureThumbnail(object)) {
+    if (!NamedAsPicture(object)) {
         return ThumbnailOutcome::NotAPicture;
     }
-    return SaveThumbnailChanges(object, catalog);
+    const ThumbnailLoad load = LoadThumbnail(object, files::GetThumbnailDir());
+    const ThumbnailOutcome outcome = SaveThumbnailChanges(object, catalog);
+    return load == ThumbnailLoad::OverLimit ? ThumbnailOutcome::OverLimit : outcome;
 }
 
 ThumbnailOutcome SaveThumbnailChanges(CFileObject& object, CCatalog& catalog) {

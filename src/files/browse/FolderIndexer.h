@@ -20,6 +20,7 @@ enum class ThumbnailOutcome {
     FromCache,   // the cached thumbnail was still good
     Made,        // read from the file: thumbnail and metadata made and saved
     Failed,      // named as a picture but it does not decode
+    OverLimit,   // named as a picture but its reading ran past the limit: given up
 };
 
 // The thumbnail and metadata of one recorded entry, saved when they changed.

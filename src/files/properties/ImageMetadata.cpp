@@ -3,6 +3,8 @@
 // the object's error state or a false result.
 
 #include "files/properties/ImageProperties.h"
+
+#include "imaging/ImageCodecs.h"
 #include "imaging/ImageFormats.h"
 #include "platform/WholeFile.h"
 
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -175,6 +179,113 @@ void InitialiseLibrary() {
     });
 }
 
+// The containers whose metadata the program reads, told apart by our own
+// look at the first bytes. The library's generic opener is never used: it
+// would hand other data (RIFF, video, PostScript, ...) to readers we do not
+// want to run on outside files.
+enum class Container { None, Jpeg, Tiff, Orf, Rw2, Crw, Raf, Mrw, Png, Jp2 };
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view text) {
+    return bytes.size() >= offset + text.size() &&
+           std::memcmp(bytes.data() + offset, text.data(), text.size()) == 0;
+}
+
+Container ContainerOf(std::span<const std::uint8_t> bytes) {
+    switch (imaging::FormatFromContent(bytes)) {
+    case imaging::kFormatJpg:
+        return Container::Jpeg;
+    case imaging::kFormatPng:
+        return Container::Png;
+    case imaging::kFormatJp2:
+        return Container::Jp2;
+    case imaging::kFormatTif: // with the raw formats built on TIFF
+        return Container::Tiff;
+    case imaging::kFormatRaw:
+        break;
+    default:
+        return Container::None;
+    }
+    // The camera makers' own headers.
+    if (StartsWith(bytes, 0, "IIRO") || StartsWith(bytes, 0, "IIRS") ||
+        StartsWith(bytes, 0, "MMOR")) {
+        return Container::Orf;
+    }
+    if (StartsWith(bytes, 0, std::string_view("IIU\0", 4))) {
+        return Container::Rw2;
+    }
+    if (StartsWith(bytes, 6, "HEAPCCDR")) {
+        return Container::Crw;
+    }
+    if (StartsWith(bytes, 0, "FUJIFILMCCD-RAW")) {
+        return Container::Raf;
+    }
+    if (StartsWith(bytes, 0, std::string_view("\0MRM", 4))) {
+        return Container::Mrw;
+    }
+    return Container::None;
+}
+
+// The library's reader of one container over `io`; null for None.
+Exiv2::Image::AutoPtr OpenContainer(Container container, Exiv2::BasicIo::AutoPtr io) {
+    Exiv2::Image::AutoPtr image;
+    switch (container) {
+    case Container::Jpeg:
+        image.reset(new Exiv2::JpegImage(std::move(io), false));
+        break;
+    case Container::Tiff:
+        image.reset(new Exiv2::TiffImage(std::move(io), false));
+        break;
+    case Container::Orf:
+        image.reset(new Exiv2::OrfImage(std::move(io), false));
+        break;
+    case Container::Rw2:
+        image.reset(new Exiv2::Rw2Image(std::move(io)));
+        break;
+    case Container::Crw:
+        image.reset(new Exiv2::CrwImage(std::move(io), false));
+        break;
+    case Container::Raf:
+        image.reset(new Exiv2::RafImage(std::move(io), false));
+        break;
+    case Container::Mrw:
+        image.reset(new Exiv2::MrwImage(std::move(io), false));
+        break;
+    case Container::Png:
+        image.reset(new Exiv2::PngImage(std::move(io), false));
+        break;
+    case Container::Jp2:
+        image.reset(new Exiv2::Jp2Image(std::move(io), false));
+        break;
+    case Container::None:
+        break;
+    }
+    return image;
+}
+
+// Puts the items into an opened file's metadata and writes it back.
+void StoreItems(const std::vector<PropertyItem>& items, Exiv2::Image& image) {
+    image.readMetadata();
+    Exiv2::ExifData& exif = image.exifData();
+    for (const PropertyItem& item : items) {
+        const auto key = KeyForItem(item.tag);
+        if (!key || item.value.empty()) {
+            continue;
+        }
+        Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(item.type));
+        if (value->read(item.value.data(), static_cast<long>(item.value.size()),
+                        Exiv2::littleEndian) != 0) {
+            continue;
+        }
+        const auto existing = exif.findKey(*key);
+        if (existing != exif.end()) {
+            existing->setValue(value.get());
+        } else {
+            exif.add(*key, value.get());
+        }
+    }
+    image.writeMetadata();
+}
+
 } // namespace
 
 // Opens with `open`, reads the metadata and collects the items; the
@@ -225,8 +336,15 @@ bool ImageMetadata::ReadBytes(std::span<const std::uint8_t> bytes) {
         m_error = true;
         return false;
     }
-    const bool read = Read([bytes] {
-        return Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
+    const Container container = ContainerOf(bytes);
+    if (container == Container::None) {
+        *this = ImageMetadata();
+        m_error = true;
+        return false;
+    }
+    const bool read = Read([bytes, container] {
+        return OpenContainer(container, Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(
+                                            bytes.data(), static_cast<long>(bytes.size()))));
     });
     if (read && !GetItem(propertytag::kImageTitle)) {
         if (auto title = PngTitle(bytes)) {
@@ -237,33 +355,47 @@ bool ImageMetadata::ReadBytes(std::span<const std::uint8_t> bytes) {
 }
 
 bool ImageMetadata::WriteFile(const std::string& path) const {
+    std::array<std::uint8_t, 64> head{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const Container container = ContainerOf(std::span(
+        head.data(), static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()))));
+    in.close();
     InitialiseLibrary();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        Exiv2::Image::AutoPtr image =
+            OpenContainer(container, Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path)));
         if (image.get() == nullptr) {
             return false;
         }
-        image->readMetadata();
-        Exiv2::ExifData& exif = image->exifData();
-        for (const PropertyItem& item : m_items) {
-            const auto key = KeyForItem(item.tag);
-            if (!key || item.value.empty()) {
-                continue;
-            }
-            Exiv2::Value::AutoPtr value =
-                Exiv2::Value::create(static_cast<Exiv2::TypeId>(item.type));
-            if (value->read(item.value.data(), static_cast<long>(item.value.size()),
-                            Exiv2::littleEndian) != 0) {
-                continue;
-            }
-            const auto existing = exif.findKey(*key);
-            if (existing != exif.end()) {
-                existing->setValue(value.get());
-            } else {
-                exif.add(*key, value.get());
-            }
+        StoreItems(m_items, *image);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool ImageMetadata::WriteBytes(std::vector<std::uint8_t>& bytes) const {
+    if (bytes.empty()) {
+        return false;
+    }
+    InitialiseLibrary();
+    try {
+        Exiv2::Image::AutoPtr image =
+            OpenContainer(ContainerOf(bytes), Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(
+                                                  bytes.data(), static_cast<long>(bytes.size()))));
+        if (image.get() == nullptr) {
+            return false;
         }
-        image->writeMetadata();
+        StoreItems(m_items, *image);
+        Exiv2::BasicIo& io = image->io();
+        std::vector<std::uint8_t> written(static_cast<std::size_t>(io.size()));
+        if (io.open() != 0 || io.read(written.data(), static_cast<long>(written.size())) !=
+                                  static_cast<long>(written.size())) {
+            return false;
+        }
+        io.close();
+        bytes = std::move(written);
     } catch (const std::exception&) {
         return false;
     }

@@ -11,10 +11,18 @@
 #include "platform/WholeFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace thumbnails {
@@ -119,31 +127,99 @@ void ReadMetadataInto(CFileObject& object, ImageMetadata& metadata) {
     }
 }
 
-// Step 6 of the loader: the picture file itself.
-void MakeThumbnail(CFileObject& object, const std::string& cachePath) {
-    object.metaModified = true;
-    object.fileModified = true;
+// One picture file read for its thumbnail, owned jointly by the loader and
+// the thread that reads it, so that a read given up on still has all it
+// touches.
+struct PictureRead {
+    std::string path;
     CxImage picture;
     ThumbnailSource source;
     ImageMetadata metadata;
-    if (!DecodeForThumbnail(object.GetFullPath(), picture, source, metadata)) {
+    bool decoded = false;
+    bool scaled = false;
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
+std::atomic<std::int64_t> g_readLimitMs{120'000};
+std::atomic<int> g_unfinishedReads{0};
+
+void ReadPicture(PictureRead& read) {
+    read.decoded = DecodeForThumbnail(read.path, read.picture, read.source, read.metadata);
+    if (!read.decoded) {
         return;
+    }
+    const ThumbnailExtent size = ThumbnailSize(read.source.fileWidth, read.source.fileHeight);
+    read.scaled = (read.picture.Width() == size.width && read.picture.Height() == size.height) ||
+                  read.picture.ResampleTo(size.width, size.height);
+}
+
+// Reads on a thread of its own and waits for it up to the limit. False when
+// the read ran past it: the thread is left to finish by itself.
+bool ReadWithinLimit(const std::shared_ptr<PictureRead>& read) {
+    ++g_unfinishedReads;
+    try {
+        std::thread([read = std::shared_ptr<PictureRead>(read)]() mutable {
+            ReadPicture(*read);
+            {
+                std::lock_guard lock(read->mutex);
+                read->done = true;
+            }
+            read->finished.notify_all();
+            read.reset(); // the last owner when the loader gave up
+            --g_unfinishedReads;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: read here, without a limit.
+        --g_unfinishedReads;
+        ReadPicture(*read);
+        return true;
+    }
+    std::unique_lock lock(read->mutex);
+    return read->finished.wait_for(lock, std::chrono::milliseconds(g_readLimitMs.load()),
+                                   [&] { return read->done; });
+}
+
+// Step 6 of the loader: the picture file itself.
+ThumbnailLoad MakeThumbnail(CFileObject& object, const std::string& cachePath) {
+    object.metaModified = true;
+    object.fileModified = true;
+    auto read = std::make_shared<PictureRead>();
+    read->path = object.GetFullPath();
+    if (!ReadWithinLimit(read)) {
+        return ThumbnailLoad::OverLimit;
+    }
+    if (!read->decoded) {
+        return ThumbnailLoad::NoPicture;
     }
     object.isimage = true;
-    object.width = static_cast<std::int32_t>(source.fileWidth);
-    object.height = static_cast<std::int32_t>(source.fileHeight);
-    const ThumbnailExtent size = ThumbnailSize(source.fileWidth, source.fileHeight);
-    if ((picture.Width() != size.width || picture.Height() != size.height) &&
-        !picture.ResampleTo(size.width, size.height)) {
-        return;
+    object.width = static_cast<std::int32_t>(read->source.fileWidth);
+    object.height = static_cast<std::int32_t>(read->source.fileHeight);
+    if (!read->scaled) {
+        return ThumbnailLoad::NoPicture;
     }
-    WriteCacheFile(picture, cachePath); // a failure still shows the thumbnail from memory
-    StoreThumbnail(object, picture);
+    WriteCacheFile(read->picture, cachePath); // a failure still shows the thumbnail from memory
+    StoreThumbnail(object, read->picture);
     object.timescanned = DateTime::Now();
-    ReadMetadataInto(object, metadata);
+    ReadMetadataInto(object, read->metadata);
+    return ThumbnailLoad::Ready;
 }
 
 } // namespace
+
+void SetPictureReadLimit(std::chrono::milliseconds limit) {
+    g_readLimitMs = std::max<std::int64_t>(0, limit.count());
+}
+
+std::chrono::milliseconds PictureReadLimit() {
+    return std::chrono::milliseconds(g_readLimitMs.load());
+}
+
+int UnfinishedPictureReads() {
+    return g_unfinishedReads.load();
+}
 
 ThumbnailExtent ThumbnailSize(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) {
@@ -219,7 +295,7 @@ bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSour
 
 } // namespace thumbnails
 
-void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
+ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
     std::lock_guard lock(object.Lock());
     // The file changed since it was last read.
     if (object.timescanned.IsValid() && object.GetModified().IsValid() &&
@@ -227,13 +303,14 @@ void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
         object.SetThumbnailLoaded(false);
     }
     if (object.assetId == -1 || object.IsThumbnailLoaded()) {
-        return;
+        return object.isimage ? ThumbnailLoad::Ready : ThumbnailLoad::NoPicture;
     }
     const std::string cachePath = thumbnails::CachePath(thumbnailDir, object.assetId);
     struct stat st {};
     const bool cacheGood = object.width > 0 && object.height != 0 &&
                            ::stat(cachePath.c_str(), &st) == 0 &&
                            object.timescanned > object.GetModified();
+    ThumbnailLoad load = ThumbnailLoad::Ready;
     if (cacheGood) {
         object.isimage = true;
         CxImage cached;
@@ -241,7 +318,8 @@ void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
             thumbnails::StoreThumbnail(object, cached);
         }
     } else {
-        thumbnails::MakeThumbnail(object, cachePath);
+        load = thumbnails::MakeThumbnail(object, cachePath);
     }
     object.SetThumbnailLoaded(true);
+    return load;
 }

@@ -8,6 +8,7 @@
 // scan, the copy job) and holds the object's lock around the whole
 // check-and-make sequence; it never touches the catalogue.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -46,7 +47,25 @@ struct ThumbnailSource {
 bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSource& source,
                         ImageMetadata& metadata);
 
+// The reading of one picture file for its thumbnail (bytes, metadata,
+// pixels, scaling) runs on a thread of its own, and the loader waits for it
+// at most this long: a file whose reading runs past the limit (a library
+// going round in circles over a broken file) is given up and counts as a
+// picture that does not decode, so no single file can stall a scan. The
+// thread given up on finishes by itself, holding only its own copies; a
+// process that ends while UnfinishedPictureReads() is not 0 must end with
+// _exit. Two minutes unless set; any thread.
+void SetPictureReadLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds PictureReadLimit();
+int UnfinishedPictureReads();
+
 } // namespace thumbnails
+
+enum class ThumbnailLoad {
+    Ready,     // the object has its thumbnail
+    NoPicture, // the file does not decode (or is not there)
+    OverLimit, // its reading ran past the limit above and was given up
+};
 
 // Makes sure the object has its thumbnail: from the cache file when that is
 // still good, otherwise from the picture file, writing a new cache file and
@@ -61,4 +80,4 @@ bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSour
 //       entry->metaModified = entry->fileModified = false;
 //   }
 // and report the entry.
-void LoadThumbnail(CFileObject& object, const std::string& thumbnailDir);
+ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir);

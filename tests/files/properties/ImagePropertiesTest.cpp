@@ -1,5 +1,6 @@
 #include "files/properties/ImageProperties.h"
 
+#include "SampleFiles.h"
 #include "TestEnv.h"
 #include "imaging/Image.h"
 
@@ -121,6 +122,28 @@ TEST(ImageProperties, MissingPropertyAndUnreadableFileReadEmpty) {
     const std::string head = camera.substr(0, 600);
     truncated.ReadBytes({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()});
     EXPECT_EQ(CImageProperties(truncated).PropertyText(37500), "");
+}
+
+// Only the containers whose metadata we read go to the library, by our own
+// look at the bytes: an animated cursor named .ico (RIFF data, whose
+// truncated frame list kept the library's RIFF reader going for ever) gets
+// no metadata; a TIFF-based camera raw still does.
+TEST(ImageProperties, OnlyTheContainersWeReadReachTheLibrary) {
+    testsupport::ScopedTestHome home;
+    const std::vector<std::uint8_t> cursor = imagingtest::MakeTruncatedAnimatedCursor();
+    const std::string path = home.Temp() + "/truncated_animated_cursor.ico";
+    const std::string bytes(cursor.begin(), cursor.end());
+    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
+    ImageMetadata fromFile;
+    EXPECT_FALSE(fromFile.ReadFile(path));
+    EXPECT_TRUE(fromFile.HasError());
+    EXPECT_TRUE(fromFile.Items().empty());
+    EXPECT_FALSE(ImageMetadata().WriteFile(path)) << "nor is it written to";
+    EXPECT_EQ(testsupport::ReadFile(path), bytes);
+
+    ImageMetadata raw;
+    ASSERT_TRUE(raw.ReadBytes(imagingtest::MakeTestDng()));
+    EXPECT_EQ(raw.PixelWidth(), imagingtest::kTestDngSide);
 }
 
 // Broken PNG files (huge and truncated chunks, bad CRCs, zero sizes) read

@@ -1,0 +1,75 @@
+#pragma once
+
+// Control ids, window names and resource ids of the program's windows. A
+// window's id goes into a named constant here; its name (the window text)
+// becomes the widget's objectName and accessible name, so tests and
+// accessibility tools find every pane by it.
+
+namespace ctl {
+
+// ---- Panes of the main frame ----
+inline constexpr int kMainFrame = 128; // frame resource, menu and accelerator table
+inline constexpr int kSplitter = 789;  // CSimpleSplitter
+inline constexpr int kInfoBar = 1223;
+inline constexpr int kNavPane = 1224;
+inline constexpr int kMiniBasket = 1225;
+inline constexpr int kViewer = 1230;
+inline constexpr int kAddressBar = 1234; // CNavBarCtrl
+inline constexpr int kSearchBox = 1235;  // CQuickSearchCtrl
+inline constexpr int kNavSplitter = 1266;
+inline constexpr int kMainToolBar = 1456;
+inline constexpr int kViewerToolBar = 1457;
+inline constexpr int kAlbumTree = 9000;
+
+inline constexpr char kMainFrameName[] = "MainFrame";
+inline constexpr char kInfoBarName[] = "infoBar";
+inline constexpr char kNavPaneName[] = "NavPane";
+inline constexpr char kViewerName[] = "ViewerWnd";
+inline constexpr char kMiniBasketName[] = "MiniBasket";
+inline constexpr char kAlbumTreeName[] = "Album Tree Control";
+inline constexpr char kAddressBarName[] = "AddressBar";
+inline constexpr char kSearchBoxName[] = "QuickSearch";
+inline constexpr char kSplitterName[] = "Splitter";
+inline constexpr char kFileListName[] = "FileList";
+inline constexpr char kMainToolBarName[] = "MainToolBar";
+inline constexpr char kThumbSizeToolBarName[] = "ThumbnailSizeToolBar";
+inline constexpr char kViewerToolBarName[] = "ViewerToolBar";
+
+// ---- Toolbar strips (image resources) ----
+inline constexpr int kMainToolBarStrip = 137;        // 7 images
+inline constexpr int kThumbSizeToolBarStrip = 32998; // 2 images
+inline constexpr int kViewerToolBarStrip = 32999;    // one image per viewer button
+
+// ---- Menus ----
+inline constexpr int kFileListMenu = 130;
+inline constexpr int kAlbumMenu = 132;
+inline constexpr int kMiniBasketMenu = 134;
+inline constexpr int kHelpMenu = 147;
+inline constexpr int kManageMenu = 149;
+inline constexpr int kFolderTreeMenu = 150;
+inline constexpr int kBatchMenu = 333;
+
+// ---- Dialog templates and their controls ----
+inline constexpr int kAboutDialog = 100;
+inline constexpr int kAboutVersion = 1066;     // static "Version: ..."
+inline constexpr int kColorDialog = 327;       // CGlobalColors
+inline constexpr int kColorPickerFirst = 1034; // eleven pickers, 1034..1044 in slot order
+inline constexpr int kColorBlack = 1069;
+inline constexpr int kColorGrey = 1070;
+inline constexpr int kColorCustom = 1071;
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+
+// ---- Batch rename (template 331) and batch resize (template 332) ----
+inline constexpr int kBatchRenameDialog = 331; // CBatchRename
+inline constexpr int kBatchResizeDialog = 332; // CResizeDlg
+inline constexpr int kRenameAllFiles = 1080;
+inline constexpr int kRenameAllFilesAndFolders = 1082;
+inline constexpr int kRenameImagesOnly = 1084;
+inline constexpr int kRenamePrefix = 1085;
+inline constexpr int kRenameDigits = 1086;
+inline constexpr int kRenameSuffix = 1087;
+inline constexpr int kResizeSize = 1094;
+inline constexpr int kResizeAppend = 1095;
+
+} // namespace ctl
