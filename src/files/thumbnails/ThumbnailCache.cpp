@@ -138,7 +138,7 @@ struct PictureRead {
     bool decoded = false;
     bool scaled = false;
 
-    std::mutex mutex;
+    std::mutex mutex; // guards done
     std::condition_variable finished;
     bool done = false;
 };

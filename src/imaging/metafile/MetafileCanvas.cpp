@@ -23,7 +23,8 @@ public:
     }
     std::mutex& Lock() { return m_lock; }
     // The face for a family (the default sans-serif face when the family is
-    // unknown); null when no font is installed at all.
+    // unknown); null when no font is installed at all. The caller holds
+    // Lock() while it uses the face.
     FT_Face Face(const std::string& family) {
         auto it = m_faces.find(family);
         if (it != m_faces.end()) {
@@ -78,7 +79,7 @@ private:
         return face;
     }
 
-    std::mutex m_lock;
+    std::mutex m_lock; // guards m_faces, the faces and the library
     FT_Library m_library = nullptr;
     std::map<std::string, FT_Face> m_faces;
 };
