@@ -180,7 +180,8 @@ private:
     std::string m_thumbnailDir;
     std::function<CFileObjectTable()> m_basketSource;
     CFileObjectTable m_lastBasket;
-    // Guards the listing and copy tables and orders a job's start before its first step.
+    // Guards the listing and copy tables and the fields a listing job writes
+    // into a listed object; orders a job's start before its first step.
     std::recursive_mutex m_listingLock;
     std::mutex m_threadsMutex; // guards m_threads
     std::vector<JobThread> m_threads;
