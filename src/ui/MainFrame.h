@@ -43,12 +43,17 @@ class QAction;
 class QMenu;
 class QSocketNotifier;
 
+namespace online {
+class CProtocol_v1;
+}
+
 namespace platform {
 class SettingsStore;
 }
 
 namespace ui {
 
+class CInfoBar;
 class CMainToolBar;
 class CNavBarCtrl;
 class CQuickSearchCtrl;
@@ -124,6 +129,7 @@ public:
     CNavBarCtrl* AddressBar() const { return m_addressBar; }
     CQuickSearchCtrl* SearchBox() const { return m_searchBox; }
     CSimpleSplitter* Splitter() const { return m_splitter; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
     const FrameLayout& Layout() const { return m_layout; }
@@ -186,6 +192,7 @@ private:
     void OnDropDown(int id, const QRect& button);
     QMenu* BuildMenu(const std::vector<int>& ids);
     void OnPrint();
+    void OnSync();
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
@@ -202,6 +209,9 @@ private:
     std::unique_ptr<CThumbnailManager> m_thumbnails;
     CFolderWatcher m_watcher;
     std::unique_ptr<platform::MountWatch> m_mounts;
+    // The online service connection the sync wizard uses; its thread lives
+    // as long as the frame and goes first when the frame is destroyed.
+    std::unique_ptr<online::CProtocol_v1> m_protocol;
 
     // Child windows (owned by Qt as children; deleted in order by the destructor).
     CFileListCtrl* m_fileList = nullptr;
@@ -210,11 +220,12 @@ private:
     CMainToolBar* m_mainToolBar = nullptr;
     CMainToolBar* m_thumbToolBar = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
+    CInfoBar* m_infoBar = nullptr;
     // The navigation pane's place until the pane exists: pane 0 of the splitter.
     QWidget* m_navPane = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
-    // Later panes: the info bar (m_layout.infoBar), the viewer, its toolbar
+    // Later panes: the viewer, its toolbar
     // and film strip (viewer, viewerToolBar, filmStrip), the mini-basket and
     // the trees inside the navigation pane, the preview and help windows.
     CommandTarget* m_viewerTarget = nullptr;
