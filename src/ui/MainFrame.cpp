@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
+#include "ui/HelpDlg.h"
 #include "ui/MainToolBar.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/ControlIds.h"
@@ -98,6 +99,8 @@ CMainFrame::~CMainFrame() {
     m_tipEnd.stop();
     m_hoverTimer.stop();
     m_watcher.Stop();
+    delete m_help; // with its browser
+    m_help = nullptr;
     delete m_mountNotifier;
     // The panes go before the objects they draw from.
     delete m_splitter; // with the navigation pane's place and the file list
@@ -146,6 +149,7 @@ void CMainFrame::CreatePanes() {
     m_splitter->SetPane(0, m_navPane);
     m_splitter->SetPane(1, m_fileList);
     m_tipOverlay = new TipOutline(this);
+    CreateHelpWindow();
 }
 
 std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {

@@ -12,8 +12,8 @@
 //
 // Panes that later parts of the program add plug in where their members
 // are: the navigation pane (pane 0 of the splitter), the info bar, the
-// viewer with its toolbar and film strip, the mini-basket, the preview and
-// help windows; each has its rectangle in ui::FrameLayout already.
+// viewer with its toolbar and film strip, the mini-basket, the preview
+// window; each has its rectangle in ui::FrameLayout already.
 
 #include "catalogue/AlbumInfo.h"
 #include "files/browse/BrowseManager.h"
@@ -49,6 +49,7 @@ class SettingsStore;
 
 namespace ui {
 
+class CHelpDlg;
 class CMainToolBar;
 class CNavBarCtrl;
 class CQuickSearchCtrl;
@@ -101,6 +102,12 @@ public:
     // ---- Full screen (the viewer's F key) ----
     void ToggleFullScreen();
     bool IsFullScreenMode() const { return m_fullScreen; }
+
+    // ---- Help: the interactive help window ----
+    // Shows it at the frame's right edge (the Help command, and start-up
+    // while "ShowHelp" is set).
+    void ShowHelpWindow();
+    CHelpDlg* HelpWindow() const { return m_help; }
 
     // ---- Tips: the help window's links point at a pane ----
     void ShowTip(const std::string& name);
@@ -191,6 +198,10 @@ private:
     void OnActivate();
     void OnBatchTool(int id);
 
+    // ---- help (MainFrameHelp.cpp) ----
+    void CreateHelpWindow();
+    void OpenWebPage(const char* address);
+
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
 
@@ -214,9 +225,10 @@ private:
     QWidget* m_navPane = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
+    CHelpDlg* m_help = nullptr; // hidden until shown
     // Later panes: the info bar (m_layout.infoBar), the viewer, its toolbar
     // and film strip (viewer, viewerToolBar, filmStrip), the mini-basket and
-    // the trees inside the navigation pane, the preview and help windows.
+    // the trees inside the navigation pane, the preview window.
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
@@ -235,6 +247,7 @@ private:
     QRect m_normalGeometry;
     bool m_wasMaximized = false;
     bool m_startMaximized = false;
+    bool m_showHelpAtStart = false;
     // A file named on the command line: selected when its folder is listed.
     std::string m_fileToSelect;
 

@@ -110,6 +110,9 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kBatchRename:
     case cmd::kBatchResize:
     case cmd::kPrint:
+    case cmd::kHelp:
+    case cmd::kOnlineHelp:
+    case cmd::kContactUs:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -217,6 +220,15 @@ void CMainFrame::OnCommand(int id) {
         return;
     case cmd::kPrint:
         OnPrint();
+        return;
+    case cmd::kHelp:
+        ShowHelpWindow();
+        return;
+    case cmd::kOnlineHelp:
+        OpenWebPage(ORVANTA_ONLINE_HELP_URL);
+        return;
+    case cmd::kContactUs:
+        OpenWebPage(ORVANTA_CONTACT_URL);
         return;
     default:
         return;

@@ -144,8 +144,10 @@ class Session:
             os.makedirs(d, exist_ok=True)
         os.makedirs(os.path.join(self.root, "run"), mode=0o700, exist_ok=True)
         closed = "127.0.0.1:9"  # the discard port: nothing listens there
+        # The interactive help stays closed unless a test asks for it.
         self.write_settings({"": {"FirstRunURL": "1", "StaticHost": closed,
-                                  "UpdateURL": "http://%s/update.xml" % closed}})
+                                  "UpdateURL": "http://%s/update.xml" % closed,
+                                  "ShowHelp": "0"}})
         now = time.localtime()
         with open(os.path.join(self.config, "orvanta.INI"), "w") as f:
             f.write("UPDATE_YEAR=%d\nUPDATE_MONTH=%d\nUPDATE_DAY=%d\nUPDATE_HOUR=%d\n"
