@@ -1,4 +1,4 @@
-#include "widgets/web/NavigationPolicy.h"
+#include "widgets/NavigationPolicy.h"
 
 #include <algorithm>
 #include <filesystem>
