@@ -13,7 +13,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     qt6-webengine-dev qt6-webchannel-dev
     libcups2-dev
-    libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11
+    libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11 libglib2.0-bin
     libcpp-httplib-dev
     libxml2-utils
     imagemagick libvips-tools

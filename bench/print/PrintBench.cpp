@@ -138,14 +138,14 @@ void BenchJob(const std::vector<std::string>& files, const Scheduler& scheduler)
         std::fprintf(stderr, "no printer %s\n", kQueue);
         std::exit(1);
     }
-    print::PrintJobSpec spec;
-    spec.files = files;
-    spec.format = print::PrintFormats()[0];
-    spec.geometry = print::ReadGeometry(*printer);
-    print::CupsPrintTarget target(kQueue, std::move(printer), spec.geometry);
+    print::PrintJobRequest request;
+    request.files = files;
+    request.format = print::PrintFormats()[0];
+    request.geometry = print::ReadGeometry(*printer);
+    print::CupsPrintTarget target(kQueue, std::move(printer), request.geometry);
     std::atomic<bool> cancel{false};
     Clock clock;
-    const print::PrintJobResult result = print::RunPrintJob(spec, target, cancel, {});
+    const print::PrintJobResult result = print::RunPrintJob(request, target, cancel, {});
     const double sentWall = clock.WallMs();
     const double sentCpu = clock.CpuMs();
     scheduler.WaitUntilIdle();

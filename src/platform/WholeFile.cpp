@@ -30,21 +30,6 @@ FileResult Failed(FileStatus status, int errorNumber = 0) {
     return {status, errorNumber};
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string TemporaryName(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid()) + "-" +
            std::to_string(static_cast<long>(::gettid()));
@@ -171,6 +156,21 @@ FileResult ReadInto(const std::string& path, std::uint64_t maxBytes,
 }
 
 } // namespace
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 FileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes,
                          std::vector<std::uint8_t>& out) {

@@ -29,6 +29,10 @@ struct FileResult {
     explicit operator bool() const { return status == FileStatus::Ok; }
 };
 
+// Writes all the bytes to the descriptor, going on after an interruption;
+// false (errno tells why) when a write fails.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 // Reads the whole of a regular file of at most maxBytes bytes into out.
 // Folders, pipes and devices are refused (a pipe would block), and so is
 // a named pipe, without waiting for a writer. On failure out is empty.

@@ -22,12 +22,12 @@ struct LastFit {
 
 class JobRun {
 public:
-    JobRun(const PrintJobSpec& spec, PrintTarget& target, const std::atomic<bool>& cancel,
+    JobRun(const PrintJobRequest& request, PrintTarget& target, const std::atomic<bool>& cancel,
            const PrintProgress& progress)
-        : m_spec(spec), m_target(target), m_cancel(cancel), m_progress(progress),
-          m_cells(DeviceCellRects(spec.geometry, spec.format)) {
-        m_pagination.files = static_cast<int>(spec.files.size());
-        m_pagination.copies = std::max(spec.copies, 1);
+        : m_request(request), m_target(target), m_cancel(cancel), m_progress(progress),
+          m_cells(DeviceCellRects(request.geometry, request.format)) {
+        m_pagination.files = static_cast<int>(request.files.size());
+        m_pagination.copies = std::max(request.copies, 1);
         m_pagination.cellCount = static_cast<int>(m_cells.size());
     }
 
@@ -76,14 +76,14 @@ private:
 
     void PrintSlot(std::int64_t slot, const PrintRect& cell) {
         const int file = m_pagination.FileOfSlot(slot);
-        const std::string& path = m_spec.files[static_cast<std::size_t>(file)];
+        const std::string& path = m_request.files[static_cast<std::size_t>(file)];
         ++m_counter;
         if (m_progress) {
             m_progress(path, m_counter, static_cast<int>(m_pagination.SlotCount()));
         }
         int width = 0;
         int height = 0;
-        PrintTargetSize(cell, m_spec.geometry, width, height);
+        PrintTargetSize(cell, m_request.geometry, width, height);
         if (!Fit(file, path, width, height)) {
             return;
         }
@@ -98,7 +98,7 @@ private:
         m_last.width = width;
         m_last.height = height;
         std::string error;
-        m_last.ok = LoadAndFit(path, width, height, m_spec.cropToFit, m_spec.rotateToFit,
+        m_last.ok = LoadAndFit(path, width, height, m_request.cropToFit, m_request.rotateToFit,
                                m_last.picture, error);
         if (!m_last.ok && std::find(m_result.unreadable.begin(), m_result.unreadable.end(), path) ==
                               m_result.unreadable.end()) {
@@ -107,7 +107,7 @@ private:
         return m_last.ok;
     }
 
-    const PrintJobSpec& m_spec;
+    const PrintJobRequest& m_request;
     PrintTarget& m_target;
     const std::atomic<bool>& m_cancel;
     const PrintProgress& m_progress;
@@ -120,9 +120,9 @@ private:
 
 } // namespace
 
-PrintJobResult RunPrintJob(const PrintJobSpec& spec, PrintTarget& target,
+PrintJobResult RunPrintJob(const PrintJobRequest& request, PrintTarget& target,
                            const std::atomic<bool>& cancel, const PrintProgress& progress) {
-    return JobRun(spec, target, cancel, progress).Run();
+    return JobRun(request, target, cancel, progress).Run();
 }
 
 } // namespace print

@@ -33,7 +33,7 @@ public:
     virtual std::string LastError() const { return {}; }
 };
 
-struct PrintJobSpec {
+struct PrintJobRequest {
     std::vector<std::string> files;
     int copies = 1;
     CPrintFormat format; // the working layout (transposed on a landscape sheet)
@@ -56,7 +56,7 @@ struct PrintJobResult {
 // its file, the counter n (from 1) and the total (files × copies).
 using PrintProgress = std::function<void(const std::string& path, int n, int total)>;
 
-PrintJobResult RunPrintJob(const PrintJobSpec& spec, PrintTarget& target,
+PrintJobResult RunPrintJob(const PrintJobRequest& request, PrintTarget& target,
                            const std::atomic<bool>& cancel, const PrintProgress& progress);
 
 } // namespace print

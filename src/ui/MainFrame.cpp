@@ -1,11 +1,14 @@
 #include "ui/MainFrame.h"
 
+#include "online/Protocol.h"
+
 #include "files/draw/ThumbnailManager.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
 #include "ui/HelpDlg.h"
+#include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/ControlIds.h"
@@ -73,6 +76,7 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& res
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    m_protocol = std::make_unique<online::CProtocol_v1>();
     LoadBandImages();
     CreatePanes();
     CreateActions();
@@ -95,6 +99,7 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& res
 CMainFrame::~CMainFrame() {
     // Nothing posted from now on reaches this window.
     platform::MessageLoop::Instance().Unregister(m_handle);
+    m_protocol.reset();
     m_tipBlink.stop();
     m_tipEnd.stop();
     m_hoverTimer.stop();
@@ -102,7 +107,9 @@ CMainFrame::~CMainFrame() {
     delete m_help; // with its browser
     m_help = nullptr;
     delete m_mountNotifier;
-    // The panes go before the objects they draw from.
+    // The panes go before the objects they draw from; the info bar's
+    // handles before the registry.
+    delete m_infoBar;
     delete m_splitter; // with the navigation pane's place and the file list
     delete m_thumbToolBar;
     delete m_mainToolBar;
@@ -128,6 +135,8 @@ void CMainFrame::CreatePanes() {
         bar->SetOnCommand([this](int id) { OnCommand(id); });
         bar->SetOnDropDown([this](int id, const QRect& button) { OnDropDown(id, button); });
     }
+    m_infoBar = new CInfoBar(m_registry, m_thumbnails.get(), this);
+    m_infoBar->SetOnEdited([this] { m_fileList->viewport()->update(); });
     m_addressBar = new CNavBarCtrl(this);
     // After a submitted location the list has the focus, as after any navigation.
     m_addressBar->SetOnSubmit([this](const QString&) {
@@ -194,6 +203,11 @@ void CMainFrame::OnItemReady(int index) {
     if (m_mode == FrameMode::Browser) {
         m_fileList->RedrawItem(index);
     }
+    // The thumbnail job reads the metadata too.
+    const CFileObjectPtr entry = m_fileListModel->EntryAt(index);
+    if (entry && m_infoBar->Shows(entry.get())) {
+        m_infoBar->Refresh();
+    }
 }
 
 bool CMainFrame::TakeSelectionChanged() {
@@ -204,7 +218,8 @@ void CMainFrame::OnSelectionChanged() {
     ORVANTA_ASSERT_UI_THREAD();
     m_selectionCount = m_fileList->Cursor().SelectedCount();
     m_hasSelection = m_selectionCount > 0;
-    // The info bar and the preview window take the selection here once they exist.
+    m_infoBar->SetSelection(m_fileList->Selection());
+    // The preview window takes the selection here once it exists.
 }
 
 void CMainFrame::focusInEvent(QFocusEvent*) {

@@ -43,6 +43,10 @@ class QAction;
 class QMenu;
 class QSocketNotifier;
 
+namespace online {
+class CProtocol_v1;
+}
+
 namespace platform {
 class SettingsStore;
 }
@@ -50,6 +54,7 @@ class SettingsStore;
 namespace ui {
 
 class CHelpDlg;
+class CInfoBar;
 class CMainToolBar;
 class CNavBarCtrl;
 class CQuickSearchCtrl;
@@ -131,6 +136,7 @@ public:
     CNavBarCtrl* AddressBar() const { return m_addressBar; }
     CQuickSearchCtrl* SearchBox() const { return m_searchBox; }
     CSimpleSplitter* Splitter() const { return m_splitter; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
     const FrameLayout& Layout() const { return m_layout; }
@@ -193,6 +199,7 @@ private:
     void OnDropDown(int id, const QRect& button);
     QMenu* BuildMenu(const std::vector<int>& ids);
     void OnPrint();
+    void OnSync();
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
@@ -213,6 +220,9 @@ private:
     std::unique_ptr<CThumbnailManager> m_thumbnails;
     CFolderWatcher m_watcher;
     std::unique_ptr<platform::MountWatch> m_mounts;
+    // The online service connection the sync wizard uses; its thread lives
+    // as long as the frame and goes first when the frame is destroyed.
+    std::unique_ptr<online::CProtocol_v1> m_protocol;
 
     // Child windows (owned by Qt as children; deleted in order by the destructor).
     CFileListCtrl* m_fileList = nullptr;
@@ -221,12 +231,13 @@ private:
     CMainToolBar* m_mainToolBar = nullptr;
     CMainToolBar* m_thumbToolBar = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
+    CInfoBar* m_infoBar = nullptr;
     // The navigation pane's place until the pane exists: pane 0 of the splitter.
     QWidget* m_navPane = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
     CHelpDlg* m_help = nullptr; // hidden until shown
-    // Later panes: the info bar (m_layout.infoBar), the viewer, its toolbar
+    // Later panes: the viewer, its toolbar
     // and film strip (viewer, viewerToolBar, filmStrip), the mini-basket and
     // the trees inside the navigation pane, the preview window.
     CommandTarget* m_viewerTarget = nullptr;

@@ -7,6 +7,7 @@
 #include "imaging/draw/ImageDraw.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
+#include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/CommandIds.h"
@@ -119,8 +120,9 @@ void CMainFrame::Relayout() {
     m_mainToolBar->setGeometry(ToQRect(m_layout.mainToolBar));
     m_thumbToolBar->setGeometry(ToQRect(m_layout.thumbToolBar));
     m_splitter->setGeometry(ToQRect(m_layout.splitter));
+    m_infoBar->setGeometry(ToQRect(m_layout.infoBar));
     for (QWidget* pane : std::initializer_list<QWidget*>{m_addressBar, m_searchBox, m_mainToolBar,
-                                                         m_thumbToolBar, m_splitter}) {
+                                                         m_thumbToolBar, m_splitter, m_infoBar}) {
         pane->setVisible(browser && !m_fullScreen);
     }
     update();

@@ -7,6 +7,7 @@
 #include "platform/ThreadChecks.h"
 
 #include "batch/ui/BatchTools.h"
+#include "online/ui/SyncDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "print/ui/PrintCommand.h"
@@ -113,6 +114,7 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kHelp:
     case cmd::kOnlineHelp:
     case cmd::kContactUs:
+    case cmd::kSync:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -230,9 +232,18 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kContactUs:
         OpenWebPage(ORVANTA_CONTACT_URL);
         return;
+    case cmd::kSync:
+        OnSync();
+        return;
     default:
         return;
     }
+}
+
+void CMainFrame::OnSync() {
+    online::RunSyncWizard(this, *m_protocol);
+    // A synchronisation may change the albums' publishing marks: the album
+    // tree reloads once the navigation pane shows one.
 }
 
 void CMainFrame::OnPrint() {

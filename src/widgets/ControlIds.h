@@ -67,6 +67,23 @@ inline constexpr int kHelpSearch = 1057;
 inline constexpr int kHelpBrowser = 1058;
 inline constexpr int kHelpHome = 1061;
 
+// ---- The sync wizard (dialog 148); Close is kCancel ----
+inline constexpr int kSyncDialog = 148;
+inline constexpr int kSyncStateText = 1046;
+inline constexpr int kSyncEmailLabel = 1049;
+inline constexpr int kSyncPasswordLabel = 1050;
+inline constexpr int kSyncEmail = 1044;
+inline constexpr int kSyncPassword = 1045;
+inline constexpr int kSyncLogin = 6;
+inline constexpr int kSyncCreateAccount = 5;
+inline constexpr int kSyncToServer = 1005;
+inline constexpr int kSyncProgress = 1011;
+inline constexpr int kSyncCancel = 1015;
+inline constexpr int kSyncMessage = 1013;
+inline constexpr int kSyncFileName = 1014;
+inline constexpr int kSyncAccountLink = 1053;
+inline constexpr int kSyncRemember = 1047;
+
 // ---- Batch rename (template 331) and batch resize (template 332) ----
 inline constexpr int kBatchRenameDialog = 331; // CBatchRename
 inline constexpr int kBatchResizeDialog = 332; // CResizeDlg

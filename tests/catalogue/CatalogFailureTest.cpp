@@ -225,13 +225,19 @@ TEST(CatalogFailure, StatementsBeforeTheFailingOneStayDone) {
     Scene links;
     links.db.Exec("DROP TABLE assettokeyword");
     links.photo.title = "kept";
-    EXPECT_TRUE(links.db.Catalog().SaveImage(&links.photo))
-        << "the keyword links report nothing; the save goes on";
+    EXPECT_FALSE(links.db.Catalog().SaveImage(&links.photo))
+        << "the keyword links failed: the rest of the save goes on, and it says it failed";
     EXPECT_EQ(links.db.Value("SELECT title FROM image WHERE assetid=" + Id(links.photo.assetId)),
               "kept");
     EXPECT_EQ(
         links.db.Value("SELECT ismetamodified FROM assets WHERE id=" + Id(links.photo.assetId)),
         "1");
+    // The asset save hands the image part's failure on; the asset row is written.
+    links.photo.fileName = "renamed.jpg";
+    EXPECT_FALSE(links.db.Catalog().SaveAsset(&links.photo));
+    EXPECT_FALSE(links.db.Catalog().SaveAssetOnRelease(&links.photo));
+    EXPECT_EQ(links.db.Value("SELECT filename FROM assets WHERE id=" + Id(links.photo.assetId)),
+              "renamed.jpg");
 }
 
 TEST(CatalogFailure, AKeywordLinkThatCannotBeWrittenKeepsThePreviousLinks) {

@@ -59,13 +59,13 @@ protected:
 
     std::string Path(const std::string& name) const { return m_home.Temp() + "/" + name; }
 
-    print::PrintJobSpec Spec(int format, int copies) const {
-        print::PrintJobSpec spec;
-        spec.files = m_files;
-        spec.copies = copies;
-        spec.format = print::PrintFormats()[static_cast<std::size_t>(format)];
-        spec.geometry = {300, 300, 2550, 3300, 75, 75};
-        return spec;
+    print::PrintJobRequest Request(int format, int copies) const {
+        print::PrintJobRequest request;
+        request.files = m_files;
+        request.copies = copies;
+        request.format = print::PrintFormats()[static_cast<std::size_t>(format)];
+        request.geometry = {300, 300, 2550, 3300, 75, 75};
+        return request;
     }
 
     testsupport::ScopedTestHome m_home;
@@ -79,7 +79,7 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
     RecordingTarget target;
     std::vector<std::string> counter;
     const auto result = print::RunPrintJob(
-        Spec(3, 2), target, m_cancel, [&](const std::string& path, int n, int total) {
+        Request(3, 2), target, m_cancel, [&](const std::string& path, int n, int total) {
             counter.push_back(std::to_string(n) + " / " + std::to_string(total));
             EXPECT_EQ(path, m_files[static_cast<std::size_t>((n - 1) / 2)]);
         });
@@ -90,7 +90,7 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
     EXPECT_EQ(counter.front(), "1 / 20");
     EXPECT_EQ(counter.back(), "20 / 20");
     ASSERT_EQ(target.drawn.size(), 20u);
-    const auto cells = print::DeviceCellRects(Spec(3, 2).geometry, Spec(3, 2).format);
+    const auto cells = print::DeviceCellRects(Request(3, 2).geometry, Request(3, 2).format);
     EXPECT_EQ(target.drawn[0].cell, cells[0]);
     EXPECT_EQ(target.drawn[10].cell, cells[1]) << "page 2, second cell";
     EXPECT_EQ(target.drawn[19].page, 3);
@@ -101,10 +101,10 @@ TEST_F(PrintJobTest, TenFilesWithTwoCopiesInWalletLayout) {
 
 TEST_F(PrintJobTest, PicturesAreScaledAtThreeHundredDotsPerInch) {
     RecordingTarget target;
-    auto spec = Spec(0, 1);
-    spec.files.resize(1);
-    spec.geometry = {600, 600, 5100, 6600, 150, 150};
-    print::RunPrintJob(spec, target, m_cancel, {});
+    auto request = Request(0, 1);
+    request.files.resize(1);
+    request.geometry = {600, 600, 5100, 6600, 150, 150};
+    print::RunPrintJob(request, target, m_cancel, {});
     ASSERT_EQ(target.drawn.size(), 1u);
     EXPECT_EQ(target.drawn[0].cell, (PrintRect{-30, 90, 2370, 3690}));
     EXPECT_EQ(target.drawn[0].width, 1200);
@@ -114,7 +114,7 @@ TEST_F(PrintJobTest, PicturesAreScaledAtThreeHundredDotsPerInch) {
 TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPicture) {
     RecordingTarget target;
     const auto result =
-        print::RunPrintJob(Spec(0, 1), target, m_cancel, [&](const std::string&, int n, int) {
+        print::RunPrintJob(Request(0, 1), target, m_cancel, [&](const std::string&, int n, int) {
             if (n == 4) {
                 m_cancel = true;
             }
@@ -129,10 +129,10 @@ TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPicture) {
 TEST_F(PrintJobTest, UnreadableFilesLeaveTheirCellsBlank) {
     testsupport::WriteFile(Path("text_named_jpeg.jpg"), "plain text, not a picture");
     RecordingTarget target;
-    auto spec = Spec(1, 2);
-    spec.files = {m_files[0], Path("text_named_jpeg.jpg"), Path("deleted.jpg"), m_files[1]};
+    auto request = Request(1, 2);
+    request.files = {m_files[0], Path("text_named_jpeg.jpg"), Path("deleted.jpg"), m_files[1]};
     int last = 0;
-    const auto result = print::RunPrintJob(spec, target, m_cancel,
+    const auto result = print::RunPrintJob(request, target, m_cancel,
                                            [&](const std::string&, int n, int) { last = n; });
     EXPECT_EQ(result.status, PrintJobStatus::Completed);
     EXPECT_EQ(result.pages, 4);
@@ -145,7 +145,7 @@ TEST_F(PrintJobTest, UnreadableFilesLeaveTheirCellsBlank) {
 TEST_F(PrintJobTest, FailingPageEndsTheDocumentUnprinted) {
     RecordingTarget target;
     target.failPage = 2;
-    const auto result = print::RunPrintJob(Spec(0, 1), target, m_cancel, {});
+    const auto result = print::RunPrintJob(Request(0, 1), target, m_cancel, {});
     EXPECT_EQ(result.status, PrintJobStatus::Failed);
     EXPECT_EQ(result.error, "the printer went away");
     EXPECT_EQ(target.drawn.size(), 3u);

@@ -239,7 +239,16 @@ TEST(MainFrame, BandButtonsLightUpAndAct) {
     QTest::mouseMove(&frame, QPoint(500, 10));
     EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Client) << "caption";
     QTest::mouseMove(&frame, ToQRect(frame.Layout().sync).center());
-    EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Client) << "no sync dialog yet: no sync button";
+    EXPECT_EQ(frame.HoveredButton(), ui::BandHit::Sync);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = dialog->objectName();
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().sync).center());
+    EXPECT_EQ(opened, QStringLiteral("SyncDlg")) << "the sync button opens the sync wizard";
 
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().refresh).center());
     EXPECT_TRUE(frame.IsListingBusy()) << "refresh lists again";

@@ -48,13 +48,13 @@ void CPrintDlg::OnPrint() {
     m_cache.Stop();
     m_cancel = false;
 
-    PrintJobSpec spec;
-    spec.files = m_model.Files();
-    spec.copies = m_model.Copies();
-    spec.format = m_model.WorkingFormat();
-    spec.geometry = m_geometry;
-    spec.cropToFit = m_cropToFit->isChecked();
-    spec.rotateToFit = m_rotateToFit->isChecked();
+    PrintJobRequest request;
+    request.files = m_model.Files();
+    request.copies = m_model.Copies();
+    request.format = m_model.WorkingFormat();
+    request.geometry = m_geometry;
+    request.cropToFit = m_cropToFit->isChecked();
+    request.rotateToFit = m_rotateToFit->isChecked();
 
     // The job's own printer with the settings the preview was made for; it
     // belongs to the print thread from here on.
@@ -75,20 +75,20 @@ void CPrintDlg::OnPrint() {
 
     const platform::WindowHandle progressWindow = m_progress->Handle();
     const platform::WindowHandle self = m_handle;
-    m_printThread = std::thread(
-        [this, spec = std::move(spec), target = std::move(target), progressWindow, self]() mutable {
-            // Sent, not posted: the thread goes on once the dialog shows the
-            // picture, so a Cancel pressed on what is shown stops before the next.
-            auto report = [progressWindow](const std::string& path, int n, int total) {
-                platform::SendMessage(
-                    progressWindow, kMsgPrintProgress, 0, 0,
-                    std::make_shared<PrintProgressInfo>(PrintProgressInfo{path, n, total}));
-            };
-            auto result =
-                std::make_shared<PrintJobResult>(RunPrintJob(spec, *target, m_cancel, report));
-            target.reset();
-            platform::PostMessage(self, kMsgPrintDone, 0, 0, std::move(result));
-        });
+    m_printThread = std::thread([this, request = std::move(request), target = std::move(target),
+                                 progressWindow, self]() mutable {
+        // Sent, not posted: the thread goes on once the dialog shows the
+        // picture, so a Cancel pressed on what is shown stops before the next.
+        auto report = [progressWindow](const std::string& path, int n, int total) {
+            platform::SendMessage(
+                progressWindow, kMsgPrintProgress, 0, 0,
+                std::make_shared<PrintProgressInfo>(PrintProgressInfo{path, n, total}));
+        };
+        auto result =
+            std::make_shared<PrintJobResult>(RunPrintJob(request, *target, m_cancel, report));
+        target.reset();
+        platform::PostMessage(self, kMsgPrintDone, 0, 0, std::move(result));
+    });
 }
 
 void CPrintDlg::WaitForPrintJob() {

@@ -63,7 +63,7 @@ protected:
 
     // Prints on the test's PDF queue with Letter paper in the given
     // orientation and returns the job's result.
-    print::PrintJobResult Print(print::PrintJobSpec spec, int orientation,
+    print::PrintJobResult Print(print::PrintJobRequest request, int orientation,
                                 const print::PrintProgress& progress = {}) {
         auto printer = print::OpenPrinter(m_queue);
         EXPECT_TRUE(printer);
@@ -74,25 +74,25 @@ protected:
         record.pageSizeKey = "Letter";
         record.orientation = orientation;
         print::ApplyRecord(*printer, record);
-        spec.geometry = print::ReadGeometry(*printer);
+        request.geometry = print::ReadGeometry(*printer);
         if (orientation == print::kOrientationLandscape) {
-            spec.format = print::Transposed(spec.format);
+            request.format = print::Transposed(request.format);
         }
-        print::CupsPrintTarget target(m_queue, std::move(printer), spec.geometry);
+        print::CupsPrintTarget target(m_queue, std::move(printer), request.geometry);
         if (m_beforeJob) {
             m_beforeJob();
         }
-        const auto result = print::RunPrintJob(spec, target, m_cancel, progress);
+        const auto result = print::RunPrintJob(request, target, m_cancel, progress);
         m_jobId = target.JobId();
         EXPECT_TRUE(m_cupsd.WaitUntilQueueEmpty(m_queue));
         return result;
     }
 
-    print::PrintJobSpec Spec(int format, std::vector<std::string> files) const {
-        print::PrintJobSpec spec;
-        spec.files = std::move(files);
-        spec.format = print::PrintFormats()[static_cast<std::size_t>(format)];
-        return spec;
+    print::PrintJobRequest Request(int format, std::vector<std::string> files) const {
+        print::PrintJobRequest request;
+        request.files = std::move(files);
+        request.format = print::PrintFormats()[static_cast<std::size_t>(format)];
+        return request;
     }
 
     testsupport::PrivateCupsd& m_cupsd = testsupport::SharedCupsd();
@@ -107,7 +107,7 @@ protected:
 
 TEST_F(CupsPrintJobTest, CutoutPagesCarryEachPictureWhereTheLayoutSays) {
     const auto result = Print(
-        Spec(0, {Path("wide.png"), Path("tall_blue.jpg"), Path("wide.png"), Path("tall_blue.jpg")}),
+        Request(0, {Path("wide.png"), Path("tall_blue.jpg"), Path("wide.png"), Path("tall_blue.jpg")}),
         print::kOrientationPortrait);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     EXPECT_EQ(print::JobState(m_queue, m_jobId), print::kJobCompleted);
@@ -138,9 +138,9 @@ TEST_F(CupsPrintJobTest, CutoutPagesCarryEachPictureWhereTheLayoutSays) {
 }
 
 TEST_F(CupsPrintJobTest, WholePictureKeepsItsProportionsWithBands) {
-    auto spec = Spec(0, {Path("square_red.png")});
-    spec.cropToFit = false;
-    const auto result = Print(spec, print::kOrientationPortrait);
+    auto request = Request(0, {Path("square_red.png")});
+    request.cropToFit = false;
+    const auto result = Print(request, print::kOrientationPortrait);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     const auto pages = printtest::RenderPdf(m_cupsd.OutputPdf(m_queue), kDpi);
     ASSERT_EQ(pages.size(), 1u);
@@ -149,9 +149,9 @@ TEST_F(CupsPrintJobTest, WholePictureKeepsItsProportionsWithBands) {
 }
 
 TEST_F(CupsPrintJobTest, CropWithoutTurningCutsTheSidesAway) {
-    auto spec = Spec(0, {Path("wide.png")});
-    spec.rotateToFit = false;
-    const auto result = Print(spec, print::kOrientationPortrait);
+    auto request = Request(0, {Path("wide.png")});
+    request.rotateToFit = false;
+    const auto result = Print(request, print::kOrientationPortrait);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     const auto pages = printtest::RenderPdf(m_cupsd.OutputPdf(m_queue), kDpi);
     ASSERT_EQ(pages.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(CupsPrintJobTest, CropWithoutTurningCutsTheSidesAway) {
 
 TEST_F(CupsPrintJobTest, LandscapeSheetCarriesTheTransposedLayout) {
     const auto result =
-        Print(Spec(0, {Path("tall_blue.jpg"), Path("tall_blue.jpg"), Path("square_red.png")}),
+        Print(Request(0, {Path("tall_blue.jpg"), Path("tall_blue.jpg"), Path("square_red.png")}),
               print::kOrientationLandscape);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     const auto pages = printtest::RenderPdf(m_cupsd.OutputPdf(m_queue), kDpi);
@@ -182,7 +182,7 @@ TEST_F(CupsPrintJobTest, LandscapeSheetCarriesTheTransposedLayout) {
 TEST_F(CupsPrintJobTest, UnreadablePhotoLeavesItsCellBlank) {
     testsupport::WriteFile(Path("text_named_jpeg.jpg"), "plain text, not a picture");
     const auto result =
-        Print(Spec(1, {Path("text_named_jpeg.jpg"), Path("deleted.jpg"), Path("square_red.png")}),
+        Print(Request(1, {Path("text_named_jpeg.jpg"), Path("deleted.jpg"), Path("square_red.png")}),
               print::kOrientationPortrait);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     EXPECT_EQ(result.unreadable.size(), 2u);
@@ -195,7 +195,7 @@ TEST_F(CupsPrintJobTest, UnreadablePhotoLeavesItsCellBlank) {
 TEST_F(CupsPrintJobTest, CancelledJobIsCancelledInTheQueueWithoutPages) {
     std::vector<std::string> files(6, Path("wide.png"));
     const auto result =
-        Print(Spec(0, files), print::kOrientationPortrait, [&](const std::string&, int n, int) {
+        Print(Request(0, files), print::kOrientationPortrait, [&](const std::string&, int n, int) {
             if (n == 4) {
                 m_cancel = true;
             }
@@ -209,7 +209,7 @@ TEST_F(CupsPrintJobTest, CancelledJobIsCancelledInTheQueueWithoutPages) {
 
 TEST_F(CupsPrintJobTest, PrinterRemovedBeforeTheJobFailsClearly) {
     m_beforeJob = [&] { ASSERT_TRUE(m_cupsd.Command("lpadmin -x " + m_queue)); };
-    const auto result = Print(Spec(0, {Path("wide.png")}), print::kOrientationPortrait);
+    const auto result = Print(Request(0, {Path("wide.png")}), print::kOrientationPortrait);
     EXPECT_EQ(result.status, print::PrintJobStatus::Failed);
     EXPECT_NE(result.error.find(m_queue), std::string::npos) << result.error;
 }
