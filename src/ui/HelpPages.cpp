@@ -1,5 +1,6 @@
 #include "ui/HelpPages.h"
 
+#include "platform/Utf8.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
@@ -45,28 +46,6 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        out += "\xEF\xBF\xBD";
-        return;
-    }
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The entities our pages use, by name.
 const std::map<std::string, unsigned>& NamedEntities() {
     static const std::map<std::string, unsigned> entities = {
@@ -101,7 +80,9 @@ std::string DecodeEntities(const std::string& text) {
             out += text[i];
             continue;
         }
-        AppendUtf8(out, code);
+        if (!platform::AppendUtf8(out, code)) {
+            out += "\xEF\xBF\xBD"; // U+FFFD, the replacement character
+        }
         i = semicolon;
     }
     return out;

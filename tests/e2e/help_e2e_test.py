@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orvanta_session import Session  # noqa: E402
+from orvanta_session import Checks, Session  # noqa: E402
 
 ACCENT = (0xfd, 0xa3, 0x05)  # the pages' accent on the black theme
 PAGE = (30, 30, 30)          # the pages' background on the black theme
@@ -24,12 +24,7 @@ def count_near(image, rgb, x, y, w, h, tolerance=24):
 def main():
     exe = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
-    failures = []
-
-    def check(condition, what):
-        if not condition:
-            failures.append(what)
-            print("FAILED:", what)
+    check = Checks()
 
     with Session(exe) as s:
         # A first start: the help's switch is still at its default.
@@ -58,13 +53,9 @@ def main():
         check(code == 0, "the program ends well after its close button (%r)" % code)
         log = s.log_text()
         check("cannot be shown" not in log, "the browser module loads")
-        if failures:
+        if check.failures:
             print(log)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

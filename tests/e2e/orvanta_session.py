@@ -96,6 +96,26 @@ class Image:
             out.write(chunk(b"IEND", b""))
 
 
+class Checks:
+    """The failed checks of a test: check(condition, what) notes one, and
+    status() prints the tally and gives the exit status."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, condition, what):
+        if not condition:
+            self.failures.append(what)
+            print("FAILED:", what)
+
+    def status(self):
+        if self.failures:
+            print("%d check(s) failed" % len(self.failures))
+            return 1
+        print("all checks passed")
+        return 0
+
+
 def read_ini(path):
     """The settings file: {section: {name: value}}, "" for the general group."""
     sections = {"": {}}
