@@ -11,8 +11,8 @@
 #include "app/HarbinorApp.h"
 #include "online/UpdateChecker.h"
 #include "ui/MainFrame.h"
-#include "widgets/HtmlView.h"
 #include "widgets/ProgramImages.h"
+#include "widgets/web/HtmlCtrl.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

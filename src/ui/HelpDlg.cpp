@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantMap>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,23 +83,12 @@ private:
 } // namespace
 
 CHelpHtmlCtrl::CHelpHtmlCtrl(std::function<void(const std::string&)> showTip, QWidget* parent)
-    : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_browser = web::CreateHtmlView(this, &m_error);
-    if (m_browser == nullptr) {
-        auto* note = new QLabel(
-            QString::fromUtf8(kHelpNoBrowser).arg(QString::fromStdString(m_error)), this);
-        note->setObjectName(QStringLiteral("NoBrowser"));
-        note->setWordWrap(true);
-        note->setAlignment(Qt::AlignCenter);
-        note->setMargin(24);
-        layout->addWidget(note);
-        return;
+    : CHtmlCtrl(parent), m_showTip(std::move(showTip)) {}
+
+void CHelpHtmlCtrl::OnAppLink(const std::string& name) {
+    if (m_showTip) {
+        m_showTip(name);
     }
-    m_browser->SetContextMenuSuppressed(true);
-    m_browser->SetAppLinkHandler(std::move(showTip));
-    layout->addWidget(m_browser->Widget());
 }
 
 CHelpDlg::CHelpDlg(platform::SettingsStore& settings, std::string folder,
@@ -273,19 +263,17 @@ QString CHelpDlg::ThemeScript() const {
 void CHelpDlg::CreateView() {
     ORVANTA_ASSERT_UI_THREAD();
     const HelpPalette palette = HelpPaletteFor(g_themeColors);
-    QPalette colors = m_viewPlace->palette();
-    colors.setColor(QPalette::Window, ToQColor(palette.page));
-    colors.setColor(QPalette::WindowText, ToQColor(palette.text));
-    m_viewPlace->setPalette(colors);
+    QPalette place = m_viewPlace->palette();
+    place.setColor(QPalette::Window, ToQColor(palette.page));
+    m_viewPlace->setPalette(place);
 
     m_view = new CHelpHtmlCtrl(m_showTip, m_viewPlace);
     m_view->setObjectName(QStringLiteral("browser%1").arg(ctl::kHelpBrowser));
-    if (CHtmlView* browser = m_view->Browser()) {
-        browser->Policy().AllowLocalFolder(m_folder);
-        browser->RegisterExternal(m_external);
-        browser->SetPageScript(QStringLiteral("orvanta-theme"), ThemeScript());
-        browser->SetBackgroundColor(ToQColor(palette.page));
-    }
+    m_view->SetContextMenuSuppressed(true);
+    m_view->Policy().AllowLocalFolder(m_folder);
+    m_view->RegisterExternal(m_external);
+    m_view->SetPageScript(QStringLiteral("orvanta-theme"), ThemeScript());
+    m_view->page()->setBackgroundColor(ToQColor(palette.page));
     m_viewLayout->addWidget(m_view);
     m_view->show();
     if (m_onViewCreated) {
@@ -311,20 +299,16 @@ void CHelpDlg::GoHome() {
         CreateView();
         return;
     }
-    CHtmlView* browser = m_view->Browser();
-    if (browser == nullptr) {
-        return;
-    }
     const std::string home = HomePage();
     if (platform::PathExists(home)) {
-        browser->NavigateToFile(home);
+        m_view->NavigateToFile(home);
         return;
     }
     char text[1024];
     std::snprintf(text, sizeof text, kHelpMissing, m_folder.c_str());
-    browser->WriteDocument(QStringLiteral("<html><body><p>%1</p></body></html>")
-                               .arg(QString::fromStdString(EscapeHtml(text))),
-                           QUrl::fromLocalFile(QString::fromStdString(m_folder)));
+    m_view->WriteDocument(QStringLiteral("<html><body><p>%1</p></body></html>")
+                              .arg(QString::fromStdString(EscapeHtml(text))),
+                          QUrl::fromLocalFile(QString::fromStdString(m_folder)));
 }
 
 void CHelpDlg::Search(const QString& text) {
@@ -336,10 +320,6 @@ void CHelpDlg::Search(const QString& text) {
     if (m_view == nullptr) {
         CreateView();
     }
-    CHtmlView* browser = m_view->Browser();
-    if (browser == nullptr) {
-        return;
-    }
     if (!m_indexLoaded) {
         m_index.Load(m_folder);
         m_indexLoaded = true;
@@ -348,8 +328,8 @@ void CHelpDlg::Search(const QString& text) {
     const QString style =
         QUrl::fromLocalFile(QString::fromStdString(m_folder + "helpstyle.css")).toString();
     const std::string html = HelpResultsPage(query.toStdString(), hits, style.toStdString());
-    browser->WriteDocument(QString::fromStdString(html),
-                           QUrl::fromLocalFile(QString::fromStdString(m_folder)));
+    m_view->WriteDocument(QString::fromStdString(html),
+                          QUrl::fromLocalFile(QString::fromStdString(m_folder)));
 }
 
 void CHelpDlg::WriteSwitch() {

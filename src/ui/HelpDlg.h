@@ -12,8 +12,8 @@
 // User-interface thread only.
 
 #include "ui/HelpPages.h"
-#include "widgets/HtmlView.h"
 #include "widgets/ThemeDlg.h"
+#include "widgets/web/HtmlCtrl.h"
 
 #include <QRect>
 #include <QSize>
@@ -24,7 +24,6 @@
 #include <vector>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -36,20 +35,16 @@ class SettingsStore;
 
 namespace ui {
 
-// The help pages' browser: the embedded browser with the help's settings,
-// its "app:" links calling the main frame's ShowTip; or, when the browser
-// cannot be loaded, a note saying why.
-class CHelpHtmlCtrl : public QWidget {
+// The help pages' browser: "app:" links call the main frame's ShowTip.
+class CHelpHtmlCtrl : public CHtmlCtrl {
 public:
     CHelpHtmlCtrl(std::function<void(const std::string&)> showTip, QWidget* parent);
 
-    // Null when the browser could not be loaded.
-    CHtmlView* Browser() const { return m_browser; }
-    const std::string& LoadError() const { return m_error; }
+protected:
+    void OnAppLink(const std::string& name) override;
 
 private:
-    CHtmlView* m_browser = nullptr;
-    std::string m_error;
+    std::function<void(const std::string&)> m_showTip;
 };
 
 // Where the help window goes beside the main window (`frame`, screen

@@ -21,8 +21,6 @@ inline constexpr char kHelpSearchPlaceholder[] = "Words to find in the help";
 inline constexpr char kHelpHome[] = "Home";
 inline constexpr char kHelpClose[] = "Close";
 inline constexpr char kHelpShowOnStartup[] = "Show on startup";
-// %1: why the browser could not be loaded.
-inline constexpr char kHelpNoBrowser[] = "The help pages cannot be shown: %1.";
 inline constexpr char kHelpMissing[] =
     "The help pages are missing from this installation. They belong in %s.";
 // String 2000 is the address of the help pages on the web; it and the

@@ -1,7 +1,6 @@
 #!/usr/bin/python3
 """The real program's first start under Xvfb: the interactive help opens
-beside the main window and shows its pages, drawn by the browser module the
-program loads for it.
+beside the main window and shows its pages in the embedded browser.
 
     help_e2e_test.py ORVANTA_EXECUTABLE [SCREENSHOT_DIR]
 """
@@ -51,10 +50,8 @@ def main():
         s.window = frame
         code = s.close_by_button()
         check(code == 0, "the program ends well after its close button (%r)" % code)
-        log = s.log_text()
-        check("cannot be shown" not in log, "the browser module loads")
         if check.failures:
-            print(log)
+            print(s.log_text())
     return check.status()
 
 

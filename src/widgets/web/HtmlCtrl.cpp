@@ -1,5 +1,6 @@
 #include "widgets/web/HtmlCtrl.h"
 
+#include "platform/Process.h"
 #include "platform/Shell.h"
 #include "platform/ThreadChecks.h"
 
@@ -66,6 +67,13 @@ private:
     CHtmlCtrl* m_view;
 };
 
+void PrepareProcess() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (platform::RunsAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+}
+
 Address AddressOf(const QUrl& url) {
     Address address;
     address.text = url.toString(QUrl::FullyEncoded).toStdString();
@@ -77,10 +85,6 @@ Address AddressOf(const QUrl& url) {
     }
     address.rest = url.path(QUrl::FullyDecoded).toStdString();
     return address;
-}
-
-CHtmlView* CreateHtmlCtrl(QWidget* parent) {
-    return new CHtmlCtrl(parent);
 }
 
 } // namespace web
@@ -120,11 +124,6 @@ CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWebEngineView(parent) {
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     setPage(m_page);
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (m_onLoadFinished) {
-            m_onLoadFinished(ok);
-        }
-    });
 }
 
 CHtmlCtrl::~CHtmlCtrl() {
@@ -179,10 +178,6 @@ void CHtmlCtrl::SetPageScript(const QString& name, const QString& source) {
     scripts.insert(script);
 }
 
-void CHtmlCtrl::SetBackgroundColor(const QColor& color) {
-    m_page->setBackgroundColor(color);
-}
-
 void CHtmlCtrl::Navigate(const QUrl& url) {
     ORVANTA_ASSERT_UI_THREAD();
     m_page->load(url);
@@ -195,23 +190,6 @@ void CHtmlCtrl::NavigateToFile(const std::string& path) {
 void CHtmlCtrl::WriteDocument(const QString& html, const QUrl& base) {
     ORVANTA_ASSERT_UI_THREAD();
     m_page->setHtml(html, base);
-}
-
-void CHtmlCtrl::RunScript(const QString& script, std::function<void(const QVariant&)> onResult) {
-    ORVANTA_ASSERT_UI_THREAD();
-    m_page->runJavaScript(script, [onResult = std::move(onResult)](const QVariant& value) {
-        if (onResult) {
-            onResult(value);
-        }
-    });
-}
-
-QUrl CHtmlCtrl::Url() const {
-    return m_page->url();
-}
-
-QString CHtmlCtrl::Title() const {
-    return m_page->title();
 }
 
 bool CHtmlCtrl::OnNavigationRequest(const QUrl& url, bool linkClicked) {
@@ -292,10 +270,10 @@ void CHtmlCtrl::RunAppLink(const std::string& name) {
         m_onCommand(command->second);
         return;
     }
-    if (m_onAppLink) {
-        m_onAppLink(name);
-    }
+    OnAppLink(name);
 }
+
+void CHtmlCtrl::OnAppLink(const std::string&) {}
 
 void CHtmlCtrl::OpenExternally(const std::string& address) {
     platform::ShellOpen(address);

@@ -1,21 +1,33 @@
 #pragma once
 
-// CHtmlCtrl: the embedded browser behind CHtmlView, a Qt WebEngine view
-// with a page of our own. The page asks web::NavigationPolicy about every
-// navigation and request: "app:" links become commands of the hosting
-// window (from a table of link names and command ids) or go to its
-// app-link handler; links to outside web pages open in the desktop's
-// browser (xdg-open), and only after the user's own click or key press in
-// the view; files load only from the folders the host allowed. Pages reach
-// the registered script object through Qt WebChannel and a small script
-// that resolves `window.externalReady`. Windows get it through
-// web::CreateHtmlView (the module "orvanta-web.so"); the browser's tests
-// link it directly. User-interface thread only.
+// CHtmlCtrl: the embedded browser of the program's windows (the help window,
+// the online print ordering), a Qt WebEngine view with a page of our own.
+// The page asks web::NavigationPolicy about every navigation and request:
+// "app:" links become commands of the hosting window (from a table of link
+// names and command ids) or go to OnAppLink; links to outside web pages open
+// in the desktop's browser; files load only from the folders the host
+// allowed. A window may register a script object that its pages reach as
+// `window.external` (through Qt WebChannel); the pages wait for it with
+//
+//     window.externalReady.then(function (external) {
+//         external.Method(arg, function (result) { ... });
+//     });
+//
+// because the object arrives asynchronously and its methods answer through
+// a callback. The browser's own context menu can be suppressed.
+// User-interface thread only. The process must have been prepared with
+// web::PrepareProcess() before its QApplication was made.
 
-#include "widgets/HtmlView.h"
+#include "widgets/web/NavigationPolicy.h"
 
 #include <QElapsedTimer>
+#include <QString>
+#include <QUrl>
 #include <QWebEngineView>
+
+#include <functional>
+#include <map>
+#include <string>
 
 class QWebChannel;
 
@@ -23,43 +35,54 @@ namespace web {
 class CHtmlPage;
 class CRequestGuard;
 
+// Before the QApplication is made: the attribute WebEngine needs to share
+// its drawing with the widgets, and, when the program runs as root, the
+// engine's sandbox switched off (the engine refuses to start under root
+// otherwise, and takes the whole process with it).
+void PrepareProcess();
+
 // QUrl's parts as the policy wants them.
 Address AddressOf(const QUrl& url);
-
-// A CHtmlCtrl with `parent`: the module's factory, and the one the
-// browser's tests hand to SetHtmlViewFactory.
-CHtmlView* CreateHtmlCtrl(QWidget* parent);
 } // namespace web
 
-class CHtmlCtrl : public QWebEngineView, public CHtmlView {
+class CHtmlCtrl : public QWebEngineView {
 public:
+    // Console messages of the page: level (0 info, 1 warning, 2 error),
+    // text, source address and line.
+    using ConsoleHandler =
+        std::function<void(int level, const QString& message, const QString& source, int line)>;
+
     explicit CHtmlCtrl(QWidget* parent = nullptr);
     ~CHtmlCtrl() override;
 
-    // ---- CHtmlView ----
-    QWidget* Widget() override { return this; }
-    web::NavigationPolicy& Policy() override { return m_policy; }
-    void SetAppCommands(std::map<std::string, int> commands,
-                        std::function<void(int)> onCommand) override;
-    void SetAppLinkHandler(std::function<void(const std::string&)> onAppLink) override {
-        m_onAppLink = std::move(onAppLink);
-    }
-    void SetContextMenuSuppressed(bool suppressed) override;
-    void RegisterExternal(QObject* external) override;
-    void SetPageScript(const QString& name, const QString& source) override;
-    void SetBackgroundColor(const QColor& color) override;
-    void Navigate(const QUrl& url) override;
-    void NavigateToFile(const std::string& path) override;
-    void WriteDocument(const QString& html, const QUrl& base) override;
-    void RunScript(const QString& script, std::function<void(const QVariant&)> onResult) override;
-    QUrl Url() const override;
-    QString Title() const override;
-    void SetOnLoadFinished(std::function<void(bool ok)> onLoadFinished) override {
-        m_onLoadFinished = std::move(onLoadFinished);
-    }
-    void SetConsoleHandler(ConsoleHandler handler) override { m_console = std::move(handler); }
+    // Where the pages may go; set up before the first navigation.
+    web::NavigationPolicy& Policy() { return m_policy; }
+    const web::NavigationPolicy& Policy() const { return m_policy; }
 
+    // "app:" links whose name is in `commands` send its command id to
+    // `onCommand`; any other name goes to OnAppLink.
+    void SetAppCommands(std::map<std::string, int> commands, std::function<void(int)> onCommand);
+
+    void SetContextMenuSuppressed(bool suppressed);
     bool IsContextMenuSuppressed() const { return m_contextMenuSuppressed; }
+
+    // Makes `external` the pages' `window.external`: its public slots and
+    // Q_INVOKABLE methods can be called, its properties read. Before the
+    // first navigation; the object must outlive this view.
+    void RegisterExternal(QObject* external);
+    // A script of the host's own that runs in every page it shows before
+    // the page's own scripts (in a world of its own; the document is shared).
+    // Replaces an earlier script of the same name; takes effect with the
+    // next page.
+    void SetPageScript(const QString& name, const QString& source);
+
+    void Navigate(const QUrl& url);
+    void NavigateToFile(const std::string& path);
+    // Shows a document written by the window itself; its relative links
+    // and style sheets resolve against `base`.
+    void WriteDocument(const QString& html, const QUrl& base);
+
+    void SetConsoleHandler(ConsoleHandler handler) { m_console = std::move(handler); }
 
     // Where the page's navigations and requests end up (CHtmlPage calls them).
     // `linkClicked`: the engine calls it a followed link, which it also does
@@ -70,6 +93,8 @@ public:
     void OnConsoleMessage(int level, const QString& message, const QString& source, int line);
 
 protected:
+    // An "app:" link without a command. Does nothing here.
+    virtual void OnAppLink(const std::string& name);
     // Hands a web or mail address to the desktop's opener (xdg-open).
     virtual void OpenExternally(const std::string& address);
 
@@ -88,8 +113,6 @@ private:
     QWebChannel* m_channel = nullptr;
     std::map<std::string, int> m_appCommands;
     std::function<void(int)> m_onCommand;
-    std::function<void(const std::string&)> m_onAppLink;
-    std::function<void(bool)> m_onLoadFinished;
     ConsoleHandler m_console;
     bool m_contextMenuSuppressed = false;
     QElapsedTimer m_userActivation; // valid from the user's input until a navigation takes it

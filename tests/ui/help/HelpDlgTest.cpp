@@ -43,11 +43,10 @@ struct HelpFixture {
             [this](const std::string& name) { tips.push_back(name); }, nullptr);
         help->SetLocations({{"catalogue", "/data/me/db.db3"}, {"settings", "/cfg/Orvanta.conf"}});
         help->SetOnViewCreated([this](CHelpHtmlCtrl* view) {
-            CHtmlView* browser = view->Browser();
-            ASSERT_NE(browser, nullptr) << view->LoadError();
             // A refused navigation ends as a failed load; only pages count.
-            browser->SetOnLoadFinished([this](bool ok) { loads += ok ? 1 : 0; });
-            browser->SetConsoleHandler(
+            QObject::connect(view, &QWebEngineView::loadFinished,
+                             [this](bool ok) { loads += ok ? 1 : 0; });
+            view->SetConsoleHandler(
                 [this](int level, const QString& message, const QString& source, int line) {
                     if (level >= 2) {
                         errors.push_back(source + ":" + QString::number(line) + " " + message);
@@ -56,12 +55,7 @@ struct HelpFixture {
         });
     }
 
-    // The browser of the shown help (the tests link it, so it is a CHtmlCtrl).
-    CHtmlCtrl* View() const {
-        return help->View() != nullptr && help->View()->Browser() != nullptr
-                   ? dynamic_cast<CHtmlCtrl*>(help->View()->Browser()->Widget())
-                   : nullptr;
-    }
+    CHelpHtmlCtrl* View() const { return help->View(); }
 
     // Waits for the next page to have loaded.
     bool NextLoad(const std::function<void()>& action) {
@@ -183,19 +177,14 @@ TEST(HelpWindow, OpensWithTheFrameAndPointsAtItsPanes) {
     EXPECT_EQ(help->geometry().right(), f.right());
     EXPECT_EQ(help->geometry().top(), f.top() + 76);
     EXPECT_EQ(help->height(), std::min(680, area.bottom() + 1 - f.top() - 76));
-    const auto browser = [&]() -> CHtmlCtrl* {
-        return help->View() != nullptr && help->View()->Browser() != nullptr
-                   ? dynamic_cast<CHtmlCtrl*>(help->View()->Browser()->Widget())
-                   : nullptr;
-    };
     ASSERT_TRUE(WaitUntil([&] {
-        return browser() != nullptr && browser()->title() == QStringLiteral("Orvanta Help");
+        return help->View() != nullptr && help->View()->title() == QStringLiteral("Orvanta Help");
     }));
 
     const auto fileList = [&] {
         return QRect(frame.FileList()->mapTo(&frame, QPoint(0, 0)), frame.FileList()->size());
     };
-    ASSERT_TRUE(ClickElement(browser(), "a[href=\"app:filepane\"]"));
+    ASSERT_TRUE(ClickElement(help->View(), "a[href=\"app:filepane\"]"));
     ASSERT_TRUE(WaitUntil([&] { return frame.TipTarget() == fileList(); }, 20))
         << "tip " << frame.TipTarget().width() << "x" << frame.TipTarget().height() << " list "
         << fileList().width() << "x" << fileList().height();
@@ -205,7 +194,7 @@ TEST(HelpWindow, OpensWithTheFrameAndPointsAtItsPanes) {
     EXPECT_FALSE(help->isVisible());
     frame.OnCommand(cmd::kHelp);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(WaitUntil([&] { return browser() != nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return help->View() != nullptr; }));
 
     frame.OnCommand(cmd::kOnlineHelp);
     frame.OnCommand(cmd::kContactUs);

@@ -21,6 +21,15 @@ public:
     std::vector<QString> calls;
 };
 
+// Remembers the "app:" links that have no command.
+class RecordingHtmlCtrl : public CHtmlCtrl {
+public:
+    std::vector<std::string> appLinks;
+
+protected:
+    void OnAppLink(const std::string& name) override { appLinks.push_back(name); }
+};
+
 constexpr int kSampleCommand = 4711;
 
 } // namespace
@@ -67,11 +76,9 @@ TEST(HtmlCtrl, FollowsItsPolicyAndReachesTheExternalObject) {
             "});</script></body></html>");
 
     EchoExternal external;
-    CHtmlCtrl view;
+    RecordingHtmlCtrl view;
     std::vector<int> commands;
-    std::vector<std::string> appLinks;
     view.SetAppCommands({{"sample", kSampleCommand}}, [&](int id) { commands.push_back(id); });
-    view.SetAppLinkHandler([&](const std::string& name) { appLinks.push_back(name); });
     view.Policy().AllowLocalFolder(site);
     view.RegisterExternal(&external);
     view.resize(800, 600);
@@ -86,8 +93,8 @@ TEST(HtmlCtrl, FollowsItsPolicyAndReachesTheExternalObject) {
     ASSERT_TRUE(WaitUntil([&] { return !commands.empty(); }));
     EXPECT_EQ(commands, std::vector<int>{kSampleCommand});
     ASSERT_TRUE(ClickElement(&view, "#other"));
-    ASSERT_TRUE(WaitUntil([&] { return !appLinks.empty(); }));
-    EXPECT_EQ(appLinks, std::vector<std::string>{"Other"});
+    ASSERT_TRUE(WaitUntil([&] { return !view.appLinks.empty(); }));
+    EXPECT_EQ(view.appLinks, std::vector<std::string>{"Other"});
 
     // A page cannot send the user to the web by itself: refused, not opened.
     RunScript(

@@ -7,7 +7,6 @@
 
 #include "FrameTestSupport.h"
 
-#include "widgets/HtmlView.h"
 #include "widgets/web/HtmlCtrl.h"
 
 #include <QEventLoop>
@@ -29,8 +28,6 @@ inline QApplication& WebApplication() {
     setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
     static const bool prepared = [] {
         web::PrepareProcess();
-        // The browser is linked into the tests: no module to load.
-        web::SetHtmlViewFactory(&web::CreateHtmlCtrl);
         return true;
     }();
     (void)prepared;

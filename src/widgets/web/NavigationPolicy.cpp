@@ -1,4 +1,4 @@
-#include "widgets/NavigationPolicy.h"
+#include "widgets/web/NavigationPolicy.h"
 
 #include <algorithm>
 #include <filesystem>
