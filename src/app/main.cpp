@@ -116,7 +116,8 @@ private:
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
-    // The help window's browser needs this before the application exists.
+    // The embedded browser (the help window, print ordering) needs its
+    // settings before the application object exists.
     web::PrepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));

@@ -96,19 +96,25 @@ constexpr qint64 kUserActivationMs = 5000;
 
 // Makes the registered object the page's window.external once the channel
 // is up; pages wait for window.externalReady.
-QString ExternalShim() {
+QString ExternalShim(const QString& wrapper) {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
+    const QString wrap =
+        wrapper.isEmpty() ? QStringLiteral("function (object) { return Promise.resolve(object); }")
+                          : wrapper;
     return QString::fromUtf8(file.readAll()) + QStringLiteral(R"(
 window.externalReady = new Promise(function (resolve) {
     new QWebChannel(qt.webChannelTransport, function (channel) {
-        window.external = channel.objects.external;
-        resolve(window.external);
+        (%1)(channel.objects.external).then(function (external) {
+            window.external = external;
+            resolve(external);
+        });
     });
 });
-)");
+)")
+                                                   .arg(wrap);
 }
 
 } // namespace
@@ -143,7 +149,7 @@ void CHtmlCtrl::SetContextMenuSuppressed(bool suppressed) {
     setContextMenuPolicy(suppressed ? Qt::PreventContextMenu : Qt::DefaultContextMenu);
 }
 
-void CHtmlCtrl::RegisterExternal(QObject* external) {
+void CHtmlCtrl::RegisterExternal(QObject* external, const QString& wrapper) {
     ORVANTA_ASSERT_UI_THREAD();
     if (m_channel == nullptr) {
         m_channel = new QWebChannel(this);
@@ -152,7 +158,7 @@ void CHtmlCtrl::RegisterExternal(QObject* external) {
     m_channel->registerObject(QStringLiteral("external"), external);
     QWebEngineScript shim;
     shim.setName(QStringLiteral("orvanta-external"));
-    shim.setSourceCode(ExternalShim());
+    shim.setSourceCode(ExternalShim(wrapper));
     shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
     shim.setWorldId(QWebEngineScript::MainWorld);
     shim.setRunsOnSubFrames(false);

@@ -68,8 +68,11 @@ public:
 
     // Makes `external` the pages' `window.external`: its public slots and
     // Q_INVOKABLE methods can be called, its properties read. Before the
-    // first navigation; the object must outlive this view.
-    void RegisterExternal(QObject* external);
+    // first navigation; the object must outlive this view. A `wrapper`, a
+    // script function expression taking the channel's object and returning
+    // a promise of what the pages get instead, lets a window shape what its
+    // pages see (window.externalReady resolves with that).
+    void RegisterExternal(QObject* external, const QString& wrapper = {});
     // A script of the host's own that runs in every page it shows before
     // the page's own scripts (in a world of its own; the document is shared).
     // Replaces an earlier script of the same name; takes effect with the

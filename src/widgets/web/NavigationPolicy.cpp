@@ -79,6 +79,13 @@ void NavigationPolicy::AllowLocalFolder(const std::string& folder) {
     m_folders.push_back(resolved);
 }
 
+void NavigationPolicy::AllowLocalFile(const std::string& path) {
+    const std::string resolved = Resolved(path);
+    if (!resolved.empty()) {
+        m_files.push_back(resolved);
+    }
+}
+
 void NavigationPolicy::AllowOrigin(const std::string& origin) {
     const std::string normal = OriginOf(ParseOrigin(origin));
     if (!normal.empty()) {
@@ -91,6 +98,9 @@ bool NavigationPolicy::IsAllowedFile(const std::string& path) const {
     if (resolved.empty()) {
         return false;
     }
+    if (std::find(m_files.begin(), m_files.end(), resolved) != m_files.end()) {
+        return true;
+    }
     return std::any_of(m_folders.begin(), m_folders.end(), [&](const std::string& folder) {
         return resolved.compare(0, folder.size(), folder) == 0 || resolved + '/' == folder;
     });
@@ -98,6 +108,9 @@ bool NavigationPolicy::IsAllowedFile(const std::string& path) const {
 
 bool NavigationPolicy::IsAllowedOrigin(const Address& address) const {
     const std::string origin = OriginOf(address);
+    if (!origin.empty() && m_anyWebOrigin) {
+        return true;
+    }
     return !origin.empty() &&
            std::find(m_origins.begin(), m_origins.end(), origin) != m_origins.end();
 }

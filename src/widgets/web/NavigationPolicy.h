@@ -43,9 +43,15 @@ public:
     // Files at or below this folder load inside (symbolic links are
     // followed before judging, so a link cannot lead out of it).
     void AllowLocalFolder(const std::string& folder);
+    // This one file loads inside (after its symbolic links are followed),
+    // whatever its query or fragment.
+    void AllowLocalFile(const std::string& path);
     // Web pages of this origin load inside: scheme, host and port as in
     // "https://prints.example.com" or "http://127.0.0.1:8080".
     void AllowOrigin(const std::string& origin);
+    // Every http and https page loads inside, as for a site that is itself
+    // the content (a print company's pages, which may span its hosts).
+    void AllowAnyWebOrigin() { m_anyWebOrigin = true; }
     // Whether the pages' own requests (pictures, style sheets, scripts,
     // frames) are held to the same places as navigations. On by default: a
     // page of ours reaches nothing outside the allowed folders. A host that
@@ -64,6 +70,8 @@ public:
 
 private:
     std::vector<std::string> m_folders; // canonical, ending in '/'
+    std::vector<std::string> m_files;   // canonical
+    bool m_anyWebOrigin = false;
     std::vector<std::string> m_origins; // "scheme://host:port", lower case
     bool m_confineRequests = true;
 };

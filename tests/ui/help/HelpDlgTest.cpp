@@ -2,6 +2,8 @@
 
 #include "WebTestSupport.h"
 #include "platform/Settings.h"
+#include "ui/AlbumNavTree.h"
+#include "ui/MiniBasket.h"
 #include "widgets/CommandIds.h"
 #include "widgets/ControlIds.h"
 #include "widgets/FileListCtrl.h"
@@ -181,14 +183,23 @@ TEST(HelpWindow, OpensWithTheFrameAndPointsAtItsPanes) {
         return help->View() != nullptr && help->View()->title() == QStringLiteral("Orvanta Help");
     }));
 
-    const auto fileList = [&] {
-        return QRect(frame.FileList()->mapTo(&frame, QPoint(0, 0)), frame.FileList()->size());
-    };
-    ASSERT_TRUE(ClickElement(help->View(), "a[href=\"app:filepane\"]"));
-    ASSERT_TRUE(WaitUntil([&] { return frame.TipTarget() == fileList(); }, 20))
-        << "tip " << frame.TipTarget().width() << "x" << frame.TipTarget().height() << " list "
-        << fileList().width() << "x" << fileList().height();
-    EXPECT_TRUE(WaitUntil([&] { return frame.IsTipOutlineShown(); }));
+    // Each link outlines its pane of the frame.
+    const struct {
+        const char* name;
+        const QWidget* pane;
+    } panes[] = {{"albumpane", frame.AlbumTree()},
+                 {"filepane", frame.FileList()},
+                 {"minibasket", frame.MiniBasket()}};
+    for (const auto& p : panes) {
+        ASSERT_NE(p.pane, nullptr) << p.name;
+        const QRect target(p.pane->mapTo(&frame, QPoint(0, 0)), p.pane->size());
+        ASSERT_TRUE(ClickElement(help->View(), QStringLiteral("a[href=\"app:%1\"]").arg(p.name)))
+            << p.name;
+        ASSERT_TRUE(WaitUntil([&] { return frame.TipTarget() == target; }, 20))
+            << p.name << ": tip " << frame.TipTarget().width() << "x" << frame.TipTarget().height()
+            << ", pane " << target.width() << "x" << target.height();
+        EXPECT_TRUE(WaitUntil([&] { return frame.IsTipOutlineShown(); })) << p.name;
+    }
 
     QTest::mouseClick(help->CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(help->isVisible());
