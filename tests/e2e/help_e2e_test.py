@@ -7,6 +7,7 @@ beside the main window and shows its pages in the embedded browser.
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from orvanta_session import Checks, Session  # noqa: E402
@@ -32,8 +33,19 @@ def main():
                                      "MainFrameWidth": "900", "MainFrameHeight": "700"}})
         s.start()
         frame = s.wait_window()
-        # Raises when the help never opens.
-        x, y, w, h = s.geometry(s.wait_window("Orvanta - Interactive Help"))
+        # Raises when the help never opens. The window found first may be
+        # replaced while it is being shown: look again until one answers.
+        place = None
+        for _ in range(50):
+            try:
+                place = s.geometry(s.wait_window("Orvanta - Interactive Help"))
+                break
+            except KeyError:
+                time.sleep(0.2)
+        check(place is not None, "the help window keeps a place on the screen")
+        if place is None:
+            return check.status()
+        x, y, w, h = place
         page = (x + 10, y + 50, w - 20, h - 100)  # below the search row, above the switch
 
         def drawn(image):

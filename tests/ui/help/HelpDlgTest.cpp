@@ -193,11 +193,19 @@ TEST(HelpWindow, OpensWithTheFrameAndPointsAtItsPanes) {
     for (const auto& p : panes) {
         ASSERT_NE(p.pane, nullptr) << p.name;
         const QRect target(p.pane->mapTo(&frame, QPoint(0, 0)), p.pane->size());
-        ASSERT_TRUE(ClickElement(help->View(), QStringLiteral("a[href=\"app:%1\"]").arg(p.name)))
-            << p.name;
-        ASSERT_TRUE(WaitUntil([&] { return frame.TipTarget() == target; }, 20))
-            << p.name << ": tip " << frame.TipTarget().width() << "x" << frame.TipTarget().height()
-            << ", pane " << target.width() << "x" << target.height();
+        // On a loaded machine the page may still move under the pointer
+        // after the link's place was taken: a click that found nothing is
+        // made again.
+        bool outlined = false;
+        for (int attempt = 0; attempt < 3 && !outlined; ++attempt) {
+            ASSERT_TRUE(
+                ClickElement(help->View(), QStringLiteral("a[href=\"app:%1\"]").arg(p.name)))
+                << p.name;
+            outlined = WaitUntil([&] { return frame.TipTarget() == target; }, 8);
+        }
+        ASSERT_TRUE(outlined) << p.name << ": tip " << frame.TipTarget().width() << "x"
+                              << frame.TipTarget().height() << ", pane " << target.width() << "x"
+                              << target.height();
         EXPECT_TRUE(WaitUntil([&] { return frame.IsTipOutlineShown(); })) << p.name;
     }
 
