@@ -73,6 +73,14 @@ bool CCatalog::OpenMain() {
 
 bool CCatalog::RelaxCommitFlushes() {
     try {
+        // With a rollback journal a power cut during a relaxed commit can
+        // damage the file; only the write-ahead log keeps it sound.
+        {
+            CppSQLite3Query mode = m_mainDb.Query("PRAGMA journal_mode;");
+            if (mode.IsEnd() || mode.ColumnText(0) != "wal") {
+                return false;
+            }
+        }
         m_mainDb.Execute("PRAGMA synchronous=NORMAL;");
         return true;
     } catch (const CppSQLite3Exception&) {

@@ -40,9 +40,11 @@ public:
 
     bool OpenMain();
     // From now on a commit on the main connection does not wait for the disk:
-    // the WAL journal keeps the catalogue sound if the process dies, and only
-    // a power cut could lose the last writes. For long runs of writes such as
-    // indexing. False on error (commits then keep flushing).
+    // the write-ahead log keeps the catalogue sound if the process dies, and
+    // only a power cut could lose the last writes (which the next listing or
+    // indexing run records again). Every statement still commits on its own.
+    // Only a catalogue in WAL mode is relaxed; false for any other (its
+    // commits keep flushing) and on error.
     bool RelaxCommitFlushes();
 
     // Brings a catalogue at schema version 0 or 1 to version 2. True when the

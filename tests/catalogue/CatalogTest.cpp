@@ -24,12 +24,26 @@ TEST(CheckCatalogueFile, AcceptsOnlyAFileWithTheCatalogueTables) {
     }
 }
 
-TEST(RelaxCommitFlushes, CommitsOfTheMainConnectionNoLongerWaitForTheDisk) {
-    testsupport::TemplateCatalog t;
-    auto synchronous = [&] {
-        return t.Catalog().MainDb().Query("PRAGMA synchronous").ColumnInt(0);
-    };
-    EXPECT_EQ(synchronous(), 2) << "FULL by default";
-    EXPECT_TRUE(t.Catalog().RelaxCommitFlushes());
-    EXPECT_EQ(synchronous(), 1) << "NORMAL";
+// Only the write-ahead log keeps a relaxed commit safe from a power cut; a
+// catalogue with a rollback journal keeps flushing every commit.
+TEST(RelaxCommitFlushes, CommitsOfTheMainConnectionNoLongerWaitForTheDiskInWalMode) {
+    struct Case {
+        const char* journal;
+        bool relaxed;
+        int synchronous; // 2 FULL, 1 NORMAL
+    } cases[] = {{"wal", true, 1}, {"delete", false, 2}, {"truncate", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.journal);
+        testsupport::ScopedTestHome home;
+        const std::string path = testsupport::CopyTemplateCatalog(home);
+        testsupport::RawExec(path, std::string("PRAGMA journal_mode=") + c.journal);
+        CCatalog catalog(path);
+        ASSERT_TRUE(catalog.OpenMain());
+        auto synchronous = [&] {
+            return catalog.MainDb().Query("PRAGMA synchronous").ColumnInt(0);
+        };
+        EXPECT_EQ(synchronous(), 2) << "FULL by default";
+        EXPECT_EQ(catalog.RelaxCommitFlushes(), c.relaxed);
+        EXPECT_EQ(synchronous(), c.synchronous);
+    }
 }

@@ -4,6 +4,8 @@ CFileObjectRegistry::CFileObjectRegistry() : CFileObjectRegistry(catalogue::GetC
 
 CFileObjectRegistry::CFileObjectRegistry(const std::string& catalogPath) : m_catalog(catalogPath) {
     m_catalog.OpenMain();
+    // A first listing of a big folder inserts a row per file.
+    m_catalog.RelaxCommitFlushes();
     m_objects.reserve(1024);
 }
 
@@ -49,6 +51,7 @@ void CFileObjectRegistry::Unregister(CFileObject* object) {
     if (object->metaModified) {
         CCatalog catalog(m_catalog.Path());
         if (catalog.OpenMain()) {
+            catalog.RelaxCommitFlushes();
             catalog.SaveAssetOnRelease(object);
         }
     }

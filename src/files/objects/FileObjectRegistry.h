@@ -2,7 +2,8 @@
 
 // Hands out the file objects: while any handle exists there is exactly one
 // CFileObject per full path. Caches folder ids and keyword ids in both
-// directions, and holds the user-interface thread's catalogue object. Any
+// directions, and holds the user-interface thread's catalogue object (whose
+// commits do not wait for the disk, see CCatalog::RelaxCommitFlushes). Any
 // thread may call it; one re-entrant lock guards the maps and the catalogue
 // work done under them. Lives as long as the main window; every handle and
 // job must be gone before it is destroyed.
