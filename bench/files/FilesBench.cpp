@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,5 +214,96 @@ BENCHMARK(BM_ListFolderOfTenThousandKnownFiles)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// The three side by side, alternating in every round: the first listing of
+// a folder of 10,000 new files (each recorded in the catalogue), the listing
+// of the same folder once known (a fresh registry, as when the folder is
+// visited again later), and the reference `ls -l` of the folder plus one
+// sqlite3 query of its rows. Counters: milliseconds per round and the ratios
+// first/known and known/reference.
+double ListFolderSeconds(CFileObjectRegistry& registry, platform::WindowHandle window,
+                         const bool& ready, const std::string& folder) {
+    platform::MessageLoop& loop = platform::MessageLoop::Instance();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CBrowseManager manager(registry, window, "");
+        manager.BrowseFolder(folder);
+        while (!ready) {
+            manager.RunningCounter().IsZeroEvent().Wait(std::chrono::milliseconds(1));
+            loop.DrainPending();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::lock_guard lock(manager.ListingLock());
+        manager.ListingTable().Clear();
+        return seconds;
+    }
+}
+
+double CommandSeconds(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ListFolderFirstVisitKnownAndReference(benchmark::State& state) {
+    BenchDir dir;
+    const std::string folder = dir.root + "/big";
+    fs::create_directories(folder);
+    for (int i = 0; i < 10000; ++i) {
+        std::ofstream(folder + "/DSC_" + std::to_string(i) + ".JPG").put('x');
+    }
+    platform::MessageLoop& loop = platform::MessageLoop::Instance();
+    loop.SetUiThread();
+    bool ready = false;
+    auto window = loop.Register([&](const platform::Message& m) {
+        ready = ready || m.id == platform::kMsgListingReady;
+        return 0;
+    });
+    double first = 0, known = 0, reference = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string catalog = dir.root + "/db" + std::to_string(round++) + ".db3";
+        fs::copy_file(ORVANTA_TEMPLATE_CATALOG, catalog);
+        double firstNow, knownNow;
+        {
+            CFileObjectRegistry registry(catalog);
+            ready = false;
+            firstNow = ListFolderSeconds(registry, window, ready, folder);
+        }
+        loop.DrainPending();
+        std::int32_t folderId;
+        {
+            CFileObjectRegistry registry(catalog);
+            folderId = registry.FolderIdForPath(folder);
+            ready = false;
+            knownNow = ListFolderSeconds(registry, window, ready, folder);
+        }
+        loop.DrainPending();
+        const double referenceNow = CommandSeconds(
+            "ls -l '" + folder + "' >/dev/null && sqlite3 '" + catalog +
+            "' \"SELECT assets.id,assets.filename,assets.timesynced,assets.timescanned,"
+            "assets.isimage,assets.isfolder,image.* FROM assets LEFT JOIN image ON "
+            "image.assetid = assets.id WHERE assets.folderid = " +
+            std::to_string(folderId) + "\" >/dev/null");
+        state.SetIterationTime(firstNow + knownNow + referenceNow);
+        first += firstNow;
+        known += knownNow;
+        reference += referenceNow;
+    }
+    loop.Unregister(window);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["first_ms"] = 1000 * first / n;
+    state.counters["known_ms"] = 1000 * known / n;
+    state.counters["ls+sqlite3_ms"] = 1000 * reference / n;
+    state.counters["first/known"] = first / known;
+    state.counters["known/reference"] = known / reference;
+}
+BENCHMARK(BM_ListFolderFirstVisitKnownAndReference)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 } // namespace

@@ -19,11 +19,19 @@ bool HasAsset(const AssetRecord* object) {
     return object != nullptr && object->assetId != kNone;
 }
 
-// Copies the columns of the image row query into the record, in the query's order.
-void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object) {
-    object.width = row.ColumnInt(0);
-    object.height = row.ColumnInt(1);
-    object.type = row.ColumnInt(2);
+// The image row's columns as ReadImage selects them, from `first` on.
+constexpr const char* kImageColumns =
+    "width, height,type, description,title, artist,copyright, usercomment, equipmake, "
+    "equipmodel, orientation, exposuretime, exposurebios, exposureprog, fnumber, isospeed, "
+    "shutterspeed, aperture, brightness, maxaperture, meteringmode, lightsource, flash, "
+    "focallength, makernote,rating,datetaken";
+
+// Copies the columns of the image row query into the record, in the query's
+// order, starting at column `first`.
+void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object, int first = 0) {
+    object.width = row.ColumnInt(first);
+    object.height = row.ColumnInt(first + 1);
+    object.type = row.ColumnInt(first + 2);
     std::string* const texts[] = {
         &object.description,  &object.title,        &object.artist,       &object.copyright,
         &object.usercomment,  &object.equipmake,    &object.equipmodel,   &object.orientation,
@@ -32,7 +40,7 @@ void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object) {
         &object.maxaperture,  &object.meteringmode, &object.lightsource,  &object.flash,
         &object.focallength,  &object.makernote,
     };
-    int column = 3;
+    int column = first + 3;
     for (std::string* text : texts) {
         *text = row.ColumnText(column++);
     }
@@ -194,6 +202,89 @@ bool CCatalog::ReadImages(const std::vector<AssetRecord*>& objects) {
         }
         return true;
     } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+long long CCatalog::DataVersion() {
+    try {
+        CppSQLite3Query row = m_mainDb.Query("PRAGMA data_version;");
+        return row.IsEnd() ? -1 : row.ColumnInt64(0);
+    } catch (const CppSQLite3Exception&) {
+        return -1;
+    }
+}
+
+bool CCatalog::ReadFolderAssets(std::int32_t folderId, FolderAssets& folder) {
+    auto& assets = folder.byName;
+    assets.clear();
+    folder.dataVersion = -1;
+    // The rows, the links and the data version from one snapshot of the file.
+    const bool own = !m_mainDb.InTransaction();
+    try {
+        if (own) {
+            m_mainDb.Execute("BEGIN;");
+        }
+        // Images whose image row was read: their keyword ids follow.
+        std::unordered_map<std::int32_t, AssetRecord*> withImageRow;
+        {
+            CppSQLite3Query rows = m_mainDb.Query(FormatSql(
+                "SELECT assets.id,assets.filename,assets.timesynced,assets.timescanned,"
+                "assets.isimage,assets.isfolder,image.assetid,%s FROM assets LEFT JOIN image ON "
+                "(image.assetid = assets.id) WHERE (assets.folderid = %d)",
+                kImageColumns, folderId));
+            for (; !rows.IsEnd(); rows.Next()) {
+                const std::int32_t id = rows.ColumnInt(0);
+                auto [at, added] = assets.try_emplace(rows.ColumnText(1));
+                AssetRecord& record = at->second;
+                if (!added && record.assetId < id) {
+                    continue;
+                }
+                if (!added) {
+                    withImageRow.erase(record.assetId);
+                    record = AssetRecord();
+                }
+                record.fileName = at->first;
+                record.folderId = folderId;
+                record.assetId = id;
+                record.timesynced.ParseDateTime(rows.ColumnText(2));
+                record.timescanned.ParseDateTime(rows.ColumnText(3));
+                record.isimage = rows.ColumnInt(4) != 0;
+                record.isfolder = rows.ColumnInt(5) != 0;
+                if (record.isimage && !rows.ColumnIsNull(6)) {
+                    ReadImageColumns(rows, record, 7);
+                    withImageRow.emplace(id, &record);
+                }
+            }
+        }
+        CppSQLite3Query links = m_mainDb.Query(FormatSql(
+            "SELECT assettokeyword.assetid, keywords.id FROM assets,assettokeyword,keywords WHERE "
+            "(assets.folderid = %d) AND (assettokeyword.assetid = assets.id) AND "
+            "(assettokeyword.keywordid = keywords.id)",
+            folderId));
+        for (; !links.IsEnd(); links.Next()) {
+            auto found = withImageRow.find(links.ColumnInt(0));
+            if (found != withImageRow.end()) {
+                found->second->keywordIds.push_back(links.ColumnInt(1));
+            }
+        }
+        links.Finalize();
+        folder.dataVersion = DataVersion();
+        if (own) {
+            m_mainDb.Execute("COMMIT;");
+        }
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        // A record with part of its keyword links would write the rest away
+        // on its next save.
+        assets.clear();
+        folder.dataVersion = -1;
+        if (own && m_mainDb.InTransaction()) {
+            try {
+                m_mainDb.Execute("ROLLBACK;");
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
         return false;
     }
 }

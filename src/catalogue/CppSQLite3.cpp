@@ -302,6 +302,10 @@ CppSQLite3Query CppSQLite3DB::Query(const std::string& statement) {
     throw CppSQLite3Exception(rc, detail);
 }
 
+bool CppSQLite3DB::InTransaction() const {
+    return m_db != nullptr && sqlite3_get_autocommit(m_db) == 0;
+}
+
 long long CppSQLite3DB::LastRowId() const {
     CheckDatabase();
     return sqlite3_last_insert_rowid(m_db);

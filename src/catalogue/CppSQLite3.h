@@ -78,6 +78,9 @@ public:
     int Execute(const std::string& statement);
     CppSQLite3Query Query(const std::string& statement);
 
+    // Inside a transaction begun with BEGIN (and not yet ended, nor rolled
+    // back by SQLite itself after an error).
+    bool InTransaction() const;
     long long LastRowId() const;
     int RowsChanged() const;
 

@@ -47,3 +47,34 @@ TEST(RelaxCommitFlushes, CommitsOfTheMainConnectionNoLongerWaitForTheDiskInWalMo
         EXPECT_EQ(synchronous(), c.synchronous);
     }
 }
+
+// A write group commits its statements together: another connection sees
+// none of its rows before the commit and all of them after; a statement
+// that fails inside it leaves the others in place.
+TEST(WriteGroup, ItsRowsAppearTogetherAtTheCommit) {
+    testsupport::TemplateCatalog t;
+    CCatalog& catalog = t.Catalog();
+    auto count = [&] { return t.Value("SELECT COUNT(*) FROM assets"); };
+    AssetRecord first, second;
+    first.folderId = second.folderId = 1;
+    first.fileName = "a.jpg";
+    second.fileName = "b.jpg";
+    {
+        CCatalog::WriteGroup group(catalog);
+        EXPECT_TRUE(group.Open());
+        EXPECT_TRUE(catalog.InsertAsset(&first));
+        EXPECT_THROW(catalog.MainDb().Execute("INSERT INTO nosuchtable VALUES (1)"),
+                     CppSQLite3Exception);
+        EXPECT_TRUE(group.Open());
+    }
+    EXPECT_FALSE(catalog.MainDb().InTransaction());
+    {
+        CCatalog::WriteGroup group(catalog);
+        EXPECT_TRUE(catalog.InsertAsset(&second));
+        EXPECT_EQ(count(), "1") << "the first group committed when it went, the second not yet";
+        EXPECT_TRUE(group.Commit());
+        EXPECT_FALSE(group.Open());
+        EXPECT_EQ(count(), "2");
+        EXPECT_TRUE(group.Commit()) << "nothing left to commit";
+    }
+}

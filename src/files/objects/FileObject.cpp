@@ -119,6 +119,23 @@ int CompareNamesIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+std::size_t TableTraits<CFileObjectPtr>::Hash(const CFileObjectPtr& h) {
+    const CFileObject* object = h.get();
+    if (object == nullptr) {
+        return 0;
+    }
+    // FNV-1a over the folded name, seeded by the folder-ness.
+    std::uint64_t hash = object->isfolder ? 0x9e3779b97f4a7c15u : 0xcbf29ce484222325u;
+    for (char c : object->fileName) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 'A' && u <= 'Z') {
+            u = static_cast<unsigned char>(u - 'A' + 'a');
+        }
+        hash = (hash ^ u) * 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
 int CompareFileObjects(const CFileObjectPtr& a, const CFileObjectPtr& b) {
     const CFileObject* x = a.get();
     const CFileObject* y = b.get();

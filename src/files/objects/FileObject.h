@@ -134,6 +134,8 @@ template <> struct TableTraits<CFileObjectPtr> {
     static bool Equal(const CFileObjectPtr& a, const CFileObjectPtr& b) {
         return CompareFileObjects(a, b) == 0;
     }
+    // Alike for equal objects: the folder-ness and the name with A-Z folded.
+    static std::size_t Hash(const CFileObjectPtr& h);
 };
 
 using CFileObjectTable = Table<CFileObjectPtr, CFileObjectPtr>;

@@ -28,16 +28,93 @@ CFileObjectPtr CFileObjectRegistry::GetFileObject(const std::string& path, std::
     if (found != m_objects.end()) {
         return found->second;
     }
-    CFileObjectPtr handle(new CFileObjectPtr::Cell(path, this));
-    ++m_created;
-    handle->folderId = folderId;
-    m_objects.emplace(path, handle);
+    CFileObjectPtr handle = Register(path, folderId);
     if (!skipCatalog) {
         m_catalog.LookupAsset(handle.get());
         if (handle->assetId == -1) {
             m_catalog.InsertAsset(handle.get());
         }
     }
+    return handle;
+}
+
+std::vector<CFileObjectPtr>
+CFileObjectRegistry::GetFileObjects(const std::vector<std::string>& paths, std::int32_t folderId,
+                                    FolderAssets& known, CCatalog& catalog) {
+    std::lock_guard lock(m_lock);
+    std::vector<CFileObjectPtr> objects;
+    objects.reserve(paths.size());
+    std::vector<CFileObject*> unknown;
+    for (const std::string& path : paths) {
+        auto found = m_objects.find(path);
+        if (found != m_objects.end()) {
+            objects.push_back(found->second);
+            continue;
+        }
+        objects.push_back(Register(path, folderId));
+        if (!TakeKnown(*objects.back(), folderId, known)) {
+            unknown.push_back(objects.back().get());
+        }
+    }
+    if (!unknown.empty()) {
+        RecordUnknown(unknown, known, catalog);
+    }
+    return objects;
+}
+
+void CFileObjectRegistry::RecordUnknown(const std::vector<CFileObject*>& unknown,
+                                        FolderAssets& known, CCatalog& catalog) {
+    CCatalog::WriteGroup group(catalog);
+    // Holding the write lock, nobody can write until the group commits; so
+    // if nobody did since the rows were read, they are the whole truth.
+    const bool current =
+        group.Open() && known.dataVersion != -1 && catalog.DataVersion() == known.dataVersion;
+    if (!current) {
+        known.dataVersion = -1; // from now on every missing file is looked up
+    }
+    // Rows inserted inside the group exist only once it commits.
+    std::vector<CFileObject*> inserted;
+    for (CFileObject* object : unknown) {
+        if (!current && catalog.LookupAsset(object)) {
+            continue; // recorded since the folder's rows were read
+        }
+        catalog.InsertAsset(object);
+        if (!group.Open()) {
+            // Given up by SQLite: the group's earlier rows are gone, and
+            // this and later ones commit by themselves.
+            for (CFileObject* lost : inserted) {
+                lost->assetId = -1;
+            }
+            inserted.clear();
+        } else if (object->assetId != -1) {
+            inserted.push_back(object);
+        }
+    }
+    if (!group.Commit()) {
+        for (CFileObject* lost : inserted) {
+            lost->assetId = -1; // as after a failed insert
+        }
+    }
+}
+
+bool CFileObjectRegistry::TakeKnown(CFileObject& object, std::int32_t folderId,
+                                    FolderAssets& known) {
+    // A lookup finds nothing without a folder id, so neither may the rows.
+    auto record = known.byName.find(object.fileName);
+    if (record == known.byName.end() || folderId == -1) {
+        return false;
+    }
+    // The object's catalogue part is exactly what LookupAsset would have read.
+    static_cast<AssetRecord&>(object) = std::move(record->second);
+    known.byName.erase(record);
+    return true;
+}
+
+CFileObjectPtr CFileObjectRegistry::Register(const std::string& path, std::int32_t folderId) {
+    CFileObjectPtr handle(new CFileObjectPtr::Cell(path, this));
+    ++m_created;
+    handle->folderId = folderId;
+    m_objects.emplace(path, handle);
     return handle;
 }
 

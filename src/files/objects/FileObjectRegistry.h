@@ -32,6 +32,19 @@ public:
     CFileObjectPtr GetFileObject(const std::string& path, std::int32_t folderId,
                                  bool skipCatalog = false);
 
+    // A listing's objects for a run of files of one folder, in order. A new
+    // object takes its catalogue part out of `known` (the folder's rows as
+    // CCatalog::ReadFolderAssets read them); the files those lack are
+    // recorded through `catalog` (the job's own connection) in one write
+    // group, so that a first listing of thousands of files does not commit
+    // once per file. While no other connection wrote since `known` was read
+    // they go in at once, otherwise each is looked up first (it may have been
+    // recorded meanwhile). Hold no write group of another connection when
+    // calling: the registry lock is held while `catalog` waits for the write lock.
+    std::vector<CFileObjectPtr> GetFileObjects(const std::vector<std::string>& paths,
+                                               std::int32_t folderId, FolderAssets& known,
+                                               CCatalog& catalog);
+
     // Folder paths are kept with exactly one trailing '/' and in their own case.
     std::int32_t FolderIdForPath(const std::string& path);
     std::string FolderPathForId(std::int32_t folderId);
@@ -61,6 +74,14 @@ private:
     friend class CFileObjectPtr;
     // Called under the lock when only the map's handle is left.
     void Unregister(CFileObject* object);
+    // Under the lock: a new object in the map, and its catalogue row.
+    CFileObjectPtr Register(const std::string& path, std::int32_t folderId);
+    // The new object's catalogue part from `known`; false when the record
+    // is not there (and the catalogue must be asked).
+    static bool TakeKnown(CFileObject& object, std::int32_t folderId, FolderAssets& known);
+    // Records objects the folder's rows lacked, in one write group.
+    static void RecordUnknown(const std::vector<CFileObject*>& unknown, FolderAssets& known,
+                              CCatalog& catalog);
 
     std::recursive_mutex m_lock;
     std::unordered_map<std::string, CFileObjectPtr> m_objects;

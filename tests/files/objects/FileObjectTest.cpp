@@ -82,6 +82,30 @@ TEST(FileObjectTable, STableRefusesTheSameNameFromAnotherFolder) {
     EXPECT_EQ(table.Find(o.Make("/c/Img_1.Jpg"))->GetFullPath(), "/a/IMG_1.jpg");
 }
 
+// An STable of a big listing finds equal elements by hash; elements that
+// reached it by other ways (the plain table's Add, a copy) still count.
+TEST(FileObjectTable, STableRefusesEqualElementsHoweverTheOthersArrived) {
+    Objects o;
+    CFileObjectSTable table;
+    for (int i = 0; i < 300; ++i) {
+        table.Add(o.Make("/a/IMG_" + std::to_string(i) + ".jpg"));
+    }
+    table.Add(o.Make("/b/img_7.JPG"));
+    EXPECT_EQ(table.GetCount(), 300);
+    CFileObjectTable& plain = table;
+    plain.Add(o.Make("/a/plain.jpg")); // the plain table's Add compares nothing
+    table.Add(o.Make("/b/PLAIN.jpg"));
+    EXPECT_EQ(table.GetCount(), 301);
+    table.RemoveAt(0);
+    table.Add(o.Make("/b/img_0.jpg"));
+    EXPECT_EQ(table.GetAt(300)->GetFullPath(), "/b/img_0.jpg") << "removed, so added again";
+    CFileObjectSTable copy(table);
+    static_cast<CFileObjectTable&>(copy).Add(o.Make("/a/copied.jpg"));
+    copy.Add(o.Make("/b/Copied.jpg"));
+    copy.Add(o.Make("/b/img_250.jpg"));
+    EXPECT_EQ(copy.GetCount(), 302);
+}
+
 TEST(FileObjectTable, ClearVisitsEveryElementOfARefTableAndReleasesThem) {
     Objects o;
     CFileObjectRefTable table;
