@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -150,6 +152,96 @@ void BM_QuickSearchHittingHalf(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QuickSearchHittingHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The search listing as the search job makes it (term statements, the hits'
+// rows, their file objects with their metadata, the existence check, the
+// sort), side by side in every round with sqlite3 running the same term
+// statements and the listing statement, and with building the 50,000 handles
+// alone (registry objects for the hits' paths, no catalogue). Counters: CPU
+// milliseconds per round (ours, sqlite3's process, the handles) and ours /
+// sqlite3, ours / (sqlite3 + handles); the time shown is our CPU time.
+// CPU seconds of the work: this process's, and its children's (a command).
+// On a machine shared with other work they vary much less than the wall
+// clock does.
+double CpuSecondsOf(const std::function<void()>& work) {
+    auto now = [] {
+        rusage self{}, children{};
+        ::getrusage(RUSAGE_SELF, &self);
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+               seconds(children.ru_stime);
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+void BM_SearchListingBesideSqlite3(benchmark::State& state) {
+    LargeCatalogue& c = Catalogue();
+    std::string terms;
+    for (const char* statement :
+         {"SELECT DISTINCT assettokeyword.assetid FROM assettokeyword, keywords WHERE "
+          "(keywords.keyword LIKE '%harbour%') AND keywords.id=assettokeyword.keywordid;",
+          "SELECT DISTINCT id FROM assets WHERE filename LIKE '%harbour%';",
+          "SELECT DISTINCT assetid FROM image WHERE description LIKE '%harbour%' OR title LIKE "
+          "'%harbour%' OR artist LIKE '%harbour%' OR copyright LIKE '%harbour%' OR usercomment "
+          "LIKE '%harbour%' OR equipmake LIKE '%harbour%' OR  equipmodel LIKE '%harbour%' OR "
+          "makernote LIKE '%harbour%' OR datetaken LIKE '%harbour%';",
+          "SELECT folderid, filename,id,timesynced,timescanned,isimage,isfolder FROM assets WHERE "
+          "id IN (SELECT assetid FROM image WHERE title LIKE '%harbour%');"}) {
+        terms += statement;
+    }
+    const std::string sqlite3 = "sqlite3 '" + c.catalog + "' \"" + terms + "\" >/dev/null";
+    std::vector<std::pair<std::string, int>> hitPaths;
+    for (size_t i = 1; i < c.paths.size(); i += 2) { // ids 2, 4, ... carry the title
+        hitPaths.emplace_back(c.paths[i], static_cast<int>(i / 100) + 1);
+    }
+    double ours = 0, reference = 0, handles = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const double referenceNow = CpuSecondsOf([&] {
+            if (std::system(sqlite3.c_str()) != 0) {
+                state.SkipWithError("sqlite3 failed");
+            }
+        });
+        double handlesNow;
+        {
+            CFileObjectRegistry registry(c.catalog);
+            std::vector<CFileObjectPtr> held;
+            held.reserve(hitPaths.size());
+            handlesNow = CpuSecondsOf([&] {
+                for (const auto& [path, folderId] : hitPaths) {
+                    held.push_back(registry.GetFileObject(path, folderId, true));
+                }
+            });
+        }
+        CFileObjectRegistry registry(c.catalog);
+        CFileObjectRefTable table;
+        const double oursNow = CpuSecondsOf([&] {
+            CCatalog catalog(c.catalog);
+            catalog.OpenMain();
+            CCatalogListing(catalog, registry).QuickSearch("harbour", table);
+            std::sort(table.begin(), table.end(), FileObjectLess);
+        });
+        found = static_cast<size_t>(table.GetCount());
+        state.SetIterationTime(oursNow);
+        ours += oursNow;
+        reference += referenceNow;
+        handles += handlesNow;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["hits"] = static_cast<double>(found);
+    state.counters["ours_ms"] = 1000 * ours / n;
+    state.counters["sqlite3_ms"] = 1000 * reference / n;
+    state.counters["handles_ms"] = 1000 * handles / n;
+    state.counters["ours/sqlite3"] = ours / reference;
+    state.counters["ours/(sqlite3+handles)"] = ours / (reference + handles);
+}
+BENCHMARK(BM_SearchListingBesideSqlite3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 // Time from the browse call to listing-ready for a folder of 10,000 files.
 void ListFolderOnce(benchmark::State& state, bool rowsKnown) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,21 @@ struct FolderAssets {
     // unknown). While it has not changed, no other connection wrote, so a
     // name missing here is missing from the catalogue.
     long long dataVersion = -1;
+};
+
+// An asset row as the listings by id read it (CCatalog::ReadListedAssets):
+// its stamps as stored (whoever applies them parses them) and, for an image
+// whose image row exists, that row and its keyword ids in `image`.
+struct ListedAssetRow {
+    std::int32_t id = -1;
+    std::int32_t folderId = -1;
+    std::string fileName;
+    std::string timesynced;
+    std::string timescanned;
+    bool isimage = false;
+    bool isfolder = false;
+    bool imageRead = false;
+    AssetRecord image;
 };
 
 class CCatalog {
@@ -110,16 +126,18 @@ public:
     // The insert's result when the image row was missing; true after an update.
     bool SaveImage(AssetRecord* object);
     bool ReadKeywordIds(AssetRecord* object);
-    // ReadImage (not exists-only) for many images at once, a few statements
-    // per batch of them instead of two per image: what the listings of
-    // thousands of search hits or album members use.
-    bool ReadImages(const std::vector<AssetRecord*>& objects);
     // What LookupAsset reads for every file of a folder (the asset row and,
     // for images, the image row and keyword ids), with one statement for the
     // rows and one for the keyword links instead of three per file: what a
     // folder listing of thousands of known files uses. False, with nothing
     // read, on error.
     bool ReadFolderAssets(std::int32_t folderId, FolderAssets& assets);
+    // The rows of the asset ids (ascending; at most a few hundred), with the
+    // image rows and keyword ids ReadImage would read: one statement for the
+    // rows and one for the links. Ids without a row are left out. False on
+    // error.
+    bool ReadListedAssets(std::span<const std::int32_t> sortedIds,
+                          std::vector<ListedAssetRow>& rows);
     // SQLite's data version of the main connection: it changes whenever
     // another connection (of this process or another) committed a change.
     // -1 on error.

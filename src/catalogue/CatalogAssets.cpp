@@ -151,61 +151,6 @@ bool CCatalog::ReadImage(AssetRecord* object, bool existsOnly) {
     }
 }
 
-bool CCatalog::ReadImages(const std::vector<AssetRecord*>& objects) {
-    constexpr size_t kBatch = 500;
-    try {
-        for (size_t first = 0; first < objects.size(); first += kBatch) {
-            std::unordered_map<std::int32_t, AssetRecord*> byId;
-            std::string ids;
-            for (size_t i = first; i < std::min(objects.size(), first + kBatch); ++i) {
-                if (HasAsset(objects[i])) {
-                    byId.emplace(objects[i]->assetId, objects[i]);
-                    if (!ids.empty()) {
-                        ids += ',';
-                    }
-                    ids += std::to_string(objects[i]->assetId);
-                }
-            }
-            if (ids.empty()) {
-                continue;
-            }
-            std::unordered_map<std::int32_t, std::vector<std::int32_t>> keywords;
-            {
-                CppSQLite3Query rows = m_mainDb.Query(
-                    "SELECT width, height,type, description,title, artist,copyright, usercomment, "
-                    "equipmake, equipmodel, orientation, exposuretime, exposurebios, exposureprog, "
-                    "fnumber, isospeed, shutterspeed, aperture, brightness, maxaperture, "
-                    "meteringmode, lightsource, flash, focallength, makernote,rating,datetaken,"
-                    "assetid FROM image WHERE image.assetid IN (" +
-                    ids + ")");
-                for (; !rows.IsEnd(); rows.Next()) {
-                    auto found = byId.find(rows.ColumnInt(27));
-                    if (found != byId.end()) {
-                        ReadImageColumns(rows, *found->second);
-                        keywords[found->first]; // has an image row: its keyword ids are read
-                    }
-                }
-            }
-            CppSQLite3Query links = m_mainDb.Query(
-                "SELECT assettokeyword.assetid, keywords.id FROM keywords,assettokeyword WHERE "
-                "(assettokeyword.keywordid = keywords.id) AND (assettokeyword.assetid IN (" +
-                ids + "))");
-            for (; !links.IsEnd(); links.Next()) {
-                auto found = keywords.find(links.ColumnInt(0));
-                if (found != keywords.end()) {
-                    found->second.push_back(links.ColumnInt(1));
-                }
-            }
-            for (auto& [id, list] : keywords) {
-                byId[id]->keywordIds = std::move(list);
-            }
-        }
-        return true;
-    } catch (const CppSQLite3Exception&) {
-        return false;
-    }
-}
-
 long long CCatalog::DataVersion() {
     try {
         CppSQLite3Query row = m_mainDb.Query("PRAGMA data_version;");
@@ -285,6 +230,93 @@ bool CCatalog::ReadFolderAssets(std::int32_t folderId, FolderAssets& folder) {
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return false;
+    }
+}
+
+void AssetRecord::TakeImageRow(AssetRecord&& row) {
+    width = row.width;
+    height = row.height;
+    type = row.type;
+    std::string AssetRecord::*const texts[] = {
+        &AssetRecord::description,  &AssetRecord::title,        &AssetRecord::artist,
+        &AssetRecord::copyright,    &AssetRecord::usercomment,  &AssetRecord::equipmake,
+        &AssetRecord::equipmodel,   &AssetRecord::orientation,  &AssetRecord::exposuretime,
+        &AssetRecord::exposurebios, &AssetRecord::exposureprog, &AssetRecord::fnumber,
+        &AssetRecord::isospeed,     &AssetRecord::shutterspeed, &AssetRecord::aperture,
+        &AssetRecord::brightness,   &AssetRecord::maxaperture,  &AssetRecord::meteringmode,
+        &AssetRecord::lightsource,  &AssetRecord::flash,        &AssetRecord::focallength,
+        &AssetRecord::makernote,    &AssetRecord::datetaken,
+    };
+    for (std::string AssetRecord::*text : texts) {
+        this->*text = std::move(row.*text);
+    }
+    rating = row.rating;
+    keywordIds = std::move(row.keywordIds);
+}
+
+bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
+                                std::vector<ListedAssetRow>& rows) {
+    if (sortedIds.empty()) {
+        return true;
+    }
+    const std::size_t firstRow = rows.size();
+    // The rows of this call, by id (both are read in id order).
+    auto rowOf = [&](std::int32_t id) -> ListedAssetRow* {
+        auto at = std::lower_bound(
+            rows.begin() + static_cast<std::ptrdiff_t>(firstRow), rows.end(), id,
+            [](const ListedAssetRow& row, std::int32_t value) { return row.id < value; });
+        return at != rows.end() && at->id == id ? &*at : nullptr;
+    };
+    try {
+        // A range brings the rows between the ids too: only the ids count.
+        const std::string ids = SqlIdCondition("id", sortedIds);
+        {
+            CppSQLite3Query query =
+                m_mainDb.Query("SELECT folderid, filename,id,timesynced,timescanned,isimage,"
+                               "isfolder FROM assets WHERE " +
+                               ids + " ORDER BY id");
+            for (; !query.IsEnd(); query.Next()) {
+                const std::int32_t id = query.ColumnInt(2);
+                if (!std::binary_search(sortedIds.begin(), sortedIds.end(), id)) {
+                    continue;
+                }
+                ListedAssetRow& row = rows.emplace_back();
+                row.folderId = query.ColumnInt(0);
+                row.fileName = query.ColumnText(1);
+                row.id = id;
+                row.timesynced = query.ColumnText(3);
+                row.timescanned = query.ColumnText(4);
+                row.isimage = query.ColumnInt(5) != 0;
+                row.isfolder = query.ColumnInt(6) != 0;
+            }
+        }
+        {
+            CppSQLite3Query query = m_mainDb.Query(
+                std::string("SELECT ") + kImageColumns + ",assetid FROM image WHERE " +
+                SqlIdCondition("image.assetid", sortedIds) + " ORDER BY assetid");
+            for (; !query.IsEnd(); query.Next()) {
+                ListedAssetRow* row = rowOf(query.ColumnInt(27));
+                if (row != nullptr && row->isimage) {
+                    ReadImageColumns(query, row->image);
+                    row->imageRead = true;
+                }
+            }
+        }
+        CppSQLite3Query links = m_mainDb.Query(
+            "SELECT assettokeyword.assetid, keywords.id FROM keywords,assettokeyword WHERE "
+            "(assettokeyword.keywordid = keywords.id) AND " +
+            SqlIdCondition("assettokeyword.assetid", sortedIds));
+        for (; !links.IsEnd(); links.Next()) {
+            ListedAssetRow* row = rowOf(links.ColumnInt(0));
+            if (row != nullptr && row->imageRead) {
+                row->image.keywordIds.push_back(links.ColumnInt(1));
+            }
+        }
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        // Rows without all their keyword ids would write the rest away on a save.
+        rows.resize(firstRow);
         return false;
     }
 }

@@ -22,7 +22,11 @@ bool AddToListing(CBrowseManager& manager, const CBrowseManager::Token& token,
     if (token->ShouldQuit()) {
         return false;
     }
-    manager.ListingTable().Add(object);
+    CFileObjectRefTable& table = manager.ListingTable();
+    if (static_cast<std::size_t>(table.GetCount()) == table.Capacity()) {
+        table.Reserve(2 * table.Capacity()); // a folder of thousands: no copy per 64 entries
+    }
+    table.Add(object);
     return true;
 }
 

@@ -24,12 +24,8 @@ CFileObjectRegistry::~CFileObjectRegistry() {
 CFileObjectPtr CFileObjectRegistry::GetFileObject(const std::string& path, std::int32_t folderId,
                                                   bool skipCatalog) {
     std::lock_guard lock(m_lock);
-    auto found = m_objects.find(path);
-    if (found != m_objects.end()) {
-        return found->second;
-    }
-    CFileObjectPtr handle = Register(path, folderId);
-    if (!skipCatalog) {
+    auto [handle, made] = FindOrRegister(path, folderId);
+    if (made && !skipCatalog) {
         m_catalog.LookupAsset(handle.get());
         if (handle->assetId == -1) {
             m_catalog.InsertAsset(handle.get());
@@ -46,15 +42,11 @@ CFileObjectRegistry::GetFileObjects(const std::vector<std::string>& paths, std::
     objects.reserve(paths.size());
     std::vector<CFileObject*> unknown;
     for (const std::string& path : paths) {
-        auto found = m_objects.find(path);
-        if (found != m_objects.end()) {
-            objects.push_back(found->second);
-            continue;
+        auto [handle, made] = FindOrRegister(path, folderId);
+        if (made && !TakeKnown(*handle, folderId, known)) {
+            unknown.push_back(handle.get());
         }
-        objects.push_back(Register(path, folderId));
-        if (!TakeKnown(*objects.back(), folderId, known)) {
-            unknown.push_back(objects.back().get());
-        }
+        objects.push_back(std::move(handle));
     }
     if (!unknown.empty()) {
         RecordUnknown(unknown, known, catalog);
@@ -110,12 +102,23 @@ bool CFileObjectRegistry::TakeKnown(CFileObject& object, std::int32_t folderId,
     return true;
 }
 
-CFileObjectPtr CFileObjectRegistry::Register(const std::string& path, std::int32_t folderId) {
-    CFileObjectPtr handle(new CFileObjectPtr::Cell(path, this));
+std::pair<CFileObjectPtr, bool> CFileObjectRegistry::FindOrRegister(const std::string& path,
+                                                                    std::int32_t folderId) {
+    auto [at, added] = m_objects.try_emplace(path);
+    if (!added) {
+        return {at->second, false};
+    }
+    CFileObjectPtr handle;
+    try {
+        handle = CFileObjectPtr(new CFileObjectPtr::Cell(path, this));
+    } catch (...) {
+        m_objects.erase(at); // no empty entry left behind
+        throw;
+    }
     ++m_created;
     handle->folderId = folderId;
-    m_objects.emplace(path, handle);
-    return handle;
+    at->second = handle;
+    return {std::move(handle), true};
 }
 
 void CFileObjectRegistry::Unregister(CFileObject* object) {

@@ -74,8 +74,9 @@ private:
     friend class CFileObjectPtr;
     // Called under the lock when only the map's handle is left.
     void Unregister(CFileObject* object);
-    // Under the lock: a new object in the map, and its catalogue row.
-    CFileObjectPtr Register(const std::string& path, std::int32_t folderId);
+    // Under the lock: the live object of the path, or a new one put in the
+    // map (true) that has yet to be read from the catalogue.
+    std::pair<CFileObjectPtr, bool> FindOrRegister(const std::string& path, std::int32_t folderId);
     // The new object's catalogue part from `known`; false when the record
     // is not there (and the catalogue must be asked).
     static bool TakeKnown(CFileObject& object, std::int32_t folderId, FolderAssets& known);

@@ -114,6 +114,15 @@ public:
         Allocate(kInitialCapacity);
     }
 
+    // Room for at least `capacity` elements at once, for a caller that knows
+    // how many are coming: growing by 64 at a time copies a table of
+    // thousands over and over.
+    void Reserve(std::size_t capacity) {
+        if (capacity > m_capacity) {
+            Reallocate(capacity);
+        }
+    }
+
     int GetCount() const { return static_cast<int>(m_count); }
     std::size_t Capacity() const { return m_capacity; }
     bool IsEmpty() const { return m_count == 0; }
@@ -155,8 +164,9 @@ private:
         m_capacity = capacity;
     }
 
-    void Grow() {
-        const std::size_t capacity = m_capacity + kGrowBy;
+    void Grow() { Reallocate(m_capacity + kGrowBy); }
+
+    void Reallocate(std::size_t capacity) {
         auto items = std::make_unique<T[]>(capacity);
         for (std::size_t i = 0; i < m_count; ++i) {
             items[i] = std::move(m_items[i]);
