@@ -22,15 +22,18 @@ if [[ ! -d $corpus/metadata ]]; then
 fi
 samples=$here/../../shared/testdata/exif
 faults=0
-for target in "$bin"/fuzz_imaging_* "$bin"/fuzz_files_*; do
+for target in "$bin"/fuzz_imaging_* "$bin"/fuzz_files_* "$bin"/fuzz_online_*; do
     [[ -x $target ]] || continue
-    name=${target##*/fuzz_imaging_}
-    name=${name##*/fuzz_files_}
+    name=${target##*/fuzz_}
+    name=${name#imaging_}
+    name=${name#files_}
     [[ $name == corpus ]] && continue
     [[ -z ${FUZZ_TARGETS:-} || " $FUZZ_TARGETS " == *" $name "* ]] || continue
     mkdir -p "$corpus/$name"
     seeds=()
     [[ $name == metadata && -d $samples ]] && seeds=("$samples")
+    # Targets with seeds of their own in fuzz/corpus (online_response: online-response).
+    [[ -d $here/corpus/${name//_/-} ]] && seeds+=("$here/corpus/${name//_/-}")
     echo "== $name"
     log=$build/fuzz-$name.log
     status=0

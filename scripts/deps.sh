@@ -13,11 +13,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     qt6-webengine-dev qt6-webchannel-dev
     libcups2-dev
-    libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11
+    libsecret-1-dev gnome-keyring libsecret-tools dbus dbus-x11 libglib2.0-bin
     libcpp-httplib-dev
     libxml2-utils
     imagemagick libvips-tools
-    xvfb xdotool x11-apps
+    xvfb xdotool x11-apps python3
     cups-daemon cups-client cups-bsd cups-filters poppler-utils
     dosfstools mtools fusefat
     python3-dogtail python3-pyatspi at-spi2-core

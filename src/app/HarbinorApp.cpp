@@ -1,6 +1,7 @@
 #include "app/HarbinorApp.h"
 
 #include "app/FirstRun.h"
+#include "batch/RenameJournal.h"
 #include "catalogue/Catalog.h"
 #include "catalogue/CatalogTemplate.h"
 #include "files/thumbnails/CachePaths.h"
@@ -10,7 +11,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/WholeFile.h"
-#include "ui/PlainMainWindow.h"
+#include "ui/MainFrame.h"
+#include "widgets/AboutDlg.h"
 #include "widgets/QtPlatform.h"
 #include "widgets/ThemeColors.h"
 
@@ -63,9 +65,21 @@ bool CHarbinorApp::InitInstance() {
     LoadThemeColors(platform::AppSettings());
     app::SendFirstRunNotification(platform::AppSettings());
 
-    m_mainWindow = std::make_unique<ui::PlainMainWindow>();
-    m_mainWindow->show();
+    m_mainWindow = std::make_unique<ui::CMainFrame>(platform::AppSettings(), m_programDirectory,
+                                                    m_thumbnailDir);
+    m_mainWindow->SetAboutHandler([this] { OnAppAbout(); });
+    m_mainWindow->RestoreState(m_commandLine);
+    m_mainWindow->ShowAtStart();
     return true;
+}
+
+QWidget* CHarbinorApp::MainWindow() const {
+    return m_mainWindow.get();
+}
+
+void CHarbinorApp::OnAppAbout() {
+    CAboutDlg about(m_mainWindow.get());
+    about.exec();
 }
 
 void CHarbinorApp::SettlePaths() {
@@ -89,6 +103,9 @@ void CHarbinorApp::OpenAndUpgradeCatalog() {
     CCatalog catalog(m_catalogPath);
     if (catalog.OpenMain()) {
         catalog.UpgradeSchema();
+        // A batch rename cut short when the program last ended is finished
+        // before any window reads the catalogue.
+        batch::FinishInterruptedRenames(catalog, batch::RenameJournalPath(m_catalogPath));
     }
 }
 
@@ -110,8 +127,15 @@ void CHarbinorApp::SetSelectionHook(std::function<bool()> takeSelectionChanged,
 }
 
 bool CHarbinorApp::OnIdle(long) {
-    if (m_takeSelectionChanged && m_takeSelectionChanged() && m_onSelectionChanged) {
-        m_onSelectionChanged();
+    if (m_takeSelectionChanged) {
+        if (m_takeSelectionChanged() && m_onSelectionChanged) {
+            m_onSelectionChanged();
+        }
+    } else if (m_mainWindow && m_mainWindow->TakeSelectionChanged()) {
+        m_mainWindow->OnSelectionChanged();
+    }
+    if (m_mainWindow) {
+        m_mainWindow->UpdateCommandStates();
     }
     return false;
 }

@@ -10,8 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
+
+namespace ui {
+class CMainFrame;
+}
 
 namespace platform {
 class MessageBoxPresenter;
@@ -36,7 +41,17 @@ public:
     std::string GetCatalogPath() const { return m_catalogPath; }
     std::string GetThumbnailDir() const { return m_thumbnailDir; }
     const std::string& ProgramDirectory() const { return m_programDirectory; }
-    QWidget* MainWindow() const { return m_mainWindow.get(); }
+    QWidget* MainWindow() const;
+    ui::CMainFrame* MainFrame() const { return m_mainWindow.get(); }
+
+    // Installed before InitInstance: the file or folder the program was
+    // started with (absolute paths, in the bytes the system gave).
+    void SetCommandLine(std::vector<std::string> arguments) {
+        m_commandLine = std::move(arguments);
+    }
+
+    // Command 57664 (and the frame's 32825): the About box, modal.
+    void OnAppAbout();
 
     // Installed before InitInstance: the update checker the schedule runs.
     void SetUpdateCheck(app::UpdateCheck check) { m_updateCheck = std::move(check); }
@@ -66,6 +81,7 @@ private:
     std::string m_dataDirectory;
     std::string m_thumbnailDir;
     std::string m_catalogPath;
-    std::unique_ptr<QWidget> m_mainWindow;
+    std::vector<std::string> m_commandLine;
+    std::unique_ptr<ui::CMainFrame> m_mainWindow;
     bool m_networkRunning = false;
 };

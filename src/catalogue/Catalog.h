@@ -117,13 +117,16 @@ public:
     bool LookupAsset(AssetRecord* object);
     // Inserts the asset (and the image row of an image); sets the asset id.
     bool InsertAsset(AssetRecord* object);
+    // False when any part of it failed: the asset row, or for an image its
+    // image row or keyword links.
     bool SaveAsset(AssetRecord* object);
     // The registry's save when the last holder lets go of a changed object.
     bool SaveAssetOnRelease(AssetRecord* object);
     // True when the image row exists and, unless existsOnly, was read.
     bool ReadImage(AssetRecord* object, bool existsOnly);
     bool InsertImage(AssetRecord* object);
-    // The insert's result when the image row was missing; true after an update.
+    // The insert's result when the image row was missing; true after an
+    // update. Either way false when the keyword links could not be written.
     bool SaveImage(AssetRecord* object);
     bool ReadKeywordIds(AssetRecord* object);
     // What LookupAsset reads for every file of a folder (the asset row and,
@@ -234,6 +237,8 @@ public:
 private:
     void UpdateImageRow(const AssetRecord& object);
     void UpdateAssetRow(const AssetRecord& object);
+    // The links of an image; false when a statement failed (it stops there).
+    bool WriteKeywordRows(const AssetRecord& object);
     void MarkMetaModified(std::int32_t assetId);
     void MarkSavedImage(const AssetRecord& object);
     void DeleteAssetRows(std::int32_t assetId);

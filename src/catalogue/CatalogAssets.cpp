@@ -411,13 +411,12 @@ bool CCatalog::SaveAsset(AssetRecord* object) {
     }
     try {
         UpdateAssetRow(*object);
-        if (object->isimage) {
-            SaveImage(object);
-        }
-        return true;
     } catch (const CppSQLite3Exception&) {
         return false;
     }
+    // The image row and its links are part of the save: the info bar tells
+    // the user when they did not reach the catalogue.
+    return !object->isimage || SaveImage(object);
 }
 
 bool CCatalog::SaveImage(AssetRecord* object) {
@@ -425,14 +424,15 @@ bool CCatalog::SaveImage(AssetRecord* object) {
         return false;
     }
     if (!ReadImage(object, true)) {
-        WriteKeywordLinks(object);
-        return InsertImage(object);
+        const bool linked = WriteKeywordRows(*object);
+        return InsertImage(object) && linked;
     }
     try {
         UpdateImageRow(*object);
-        WriteKeywordLinks(object);
+        // Failed links do not stop the rest of the save, but make it a failed one.
+        const bool linked = WriteKeywordRows(*object);
         MarkSavedImage(*object);
-        return true;
+        return linked;
     } catch (const CppSQLite3Exception&) {
         return false;
     }
@@ -453,26 +453,45 @@ bool CCatalog::SaveAssetOnRelease(AssetRecord* object) {
             // changed metadata would otherwise be dropped without a trace.
             m_mainDb.Execute(InsertImageStatement(*object));
         }
-        WriteKeywordLinks(object);
+        const bool linked = WriteKeywordRows(*object);
         MarkSavedImage(*object);
-        return true;
+        return linked;
     } catch (const CppSQLite3Exception&) {
         return false;
     }
 }
 
 void CCatalog::WriteKeywordLinks(AssetRecord* object) {
-    if (!HasAsset(object) || !object->isimage) {
-        return;
+    if (HasAsset(object) && object->isimage) {
+        WriteKeywordRows(*object);
+    }
+}
+
+bool CCatalog::WriteKeywordRows(const AssetRecord& object) {
+    // The links are replaced as one step: a process killed or a write failing
+    // between the delete and the inserts would otherwise leave the picture
+    // without its keywords. A savepoint nests inside a caller's transaction.
+    try {
+        m_mainDb.Execute("SAVEPOINT keywordlinks");
+    } catch (const CppSQLite3Exception&) {
+        return false;
     }
     try {
-        m_mainDb.Execute(FormatSql("DELETE from assettokeyword where assetid=%d", object->assetId));
-        for (std::int32_t keywordId : object->keywordIds) {
+        m_mainDb.Execute(FormatSql("DELETE from assettokeyword where assetid=%d", object.assetId));
+        for (std::int32_t keywordId : object.keywordIds) {
             m_mainDb.Execute(FormatSql("INSERT OR REPLACE INTO assettokeyword (keywordid,assetid) "
                                        "VALUES('%d', '%d')",
-                                       keywordId, object->assetId));
+                                       keywordId, object.assetId));
         }
+        m_mainDb.Execute("RELEASE keywordlinks");
+        return true;
     } catch (const CppSQLite3Exception&) {
+        try {
+            m_mainDb.Execute("ROLLBACK TO keywordlinks");
+            m_mainDb.Execute("RELEASE keywordlinks");
+        } catch (const CppSQLite3Exception&) {
+        }
+        return false;
     }
 }
 

@@ -180,6 +180,12 @@ std::string CppSQLite3Query::ColumnText(int column) const {
                        static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
+std::string CppSQLite3Query::ColumnName(int column) const {
+    CheckColumn(column);
+    const char* name = sqlite3_column_name(m_statement, column);
+    return name != nullptr ? std::string(name) : std::string();
+}
+
 int CppSQLite3Query::ColumnInt(int column) const {
     CheckColumn(column);
     return sqlite3_column_int(m_statement, column);

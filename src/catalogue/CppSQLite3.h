@@ -46,6 +46,8 @@ public:
     int ColumnType(int column) const;
     // SQL NULL reads as "" and 0.
     std::string ColumnText(int column) const;
+    // The column's name as the statement gives it (its alias, else the column).
+    std::string ColumnName(int column) const;
     int ColumnInt(int column) const;
     long long ColumnInt64(int column) const;
     bool ColumnIsNull(int column) const;

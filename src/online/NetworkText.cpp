@@ -1,8 +1,19 @@
 #include "online/NetworkText.h"
 
+#include "platform/TextCase.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
+
 namespace online {
+
+bool IsWebAddress(std::string_view address) {
+    const bool web = platform::StartsWithIgnoringCase(address, "http://") ||
+                     platform::StartsWithIgnoringCase(address, "https://");
+    return web && std::none_of(address.begin(), address.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == 0x7F;
+           });
+}
 
 std::string DecodeNetworkText(std::string_view bytes) {
     std::string out;

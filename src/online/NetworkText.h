@@ -10,4 +10,8 @@ namespace online {
 
 std::string DecodeNetworkText(std::string_view bytes);
 
+// An http:// or https:// address (either letter case) without blanks or
+// control characters: what may be fetched, or handed to a browser.
+bool IsWebAddress(std::string_view address);
+
 } // namespace online

@@ -1,7 +1,9 @@
 #include "online/UpdateChecker.h"
 
 #include "online/Concat.h"
+#include "online/Digest.h"
 #include "online/NetworkText.h"
+#include "online/ServiceAddresses.h"
 #include "online/Strings.h"
 #include "online/XmlDocument.h"
 #include "platform/MessageBox.h"
@@ -10,7 +12,6 @@
 #include "platform/TextCase.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 #include <cctype>
 #include <cerrno>
@@ -34,11 +35,6 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kDescriptionTimeoutSeconds = 30;
 // A download that moves less than a byte a second for a minute has stalled.
 constexpr long kStallSeconds = 60;
-
-bool IsWebAddress(std::string_view location) {
-    return platform::StartsWithIgnoringCase(location, "http://") ||
-           platform::StartsWithIgnoringCase(location, "https://");
-}
 
 // The extension of the location's last path segment (".deb"), or "" when it
 // has none that is safe to put in a file name.
@@ -87,21 +83,6 @@ std::string Trimmed(const std::string& text) {
         return {};
     }
     return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        return {};
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0F];
-    }
-    return hex;
 }
 
 std::string FormatNewVersionMessage(const std::string& notes) {
@@ -210,8 +191,7 @@ ProgramVersion OwnProgramVersion() {
 }
 
 std::string UpdateEndpoint() {
-    const std::string configured = platform::AppSettings().GetString("", "UpdateURL", "");
-    return configured.empty() ? std::string(ORVANTA_UPDATE_URL) : configured;
+    return ConfiguredAddress("UpdateURL", ORVANTA_UPDATE_URL);
 }
 
 bool OpenWithDesktop(const std::string& path) {

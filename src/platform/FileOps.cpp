@@ -39,6 +39,24 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
+// A rename that never replaces: the kernel refuses when the target exists,
+// so nothing that appears between a check and the rename is lost. File
+// systems without that flag get the check and then the rename. On failure
+// errno says why (EEXIST for a taken name, EXDEV across file systems).
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (PathExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // Copy across file systems, then remove the source. The copy goes to a
 // temporary name beside the target first, so a failure never leaves a
 // partial target under the real name.
@@ -51,11 +69,9 @@ bool CopyThenRemove(const std::string& from, const std::string& to, bool replace
         fs::remove_all(temp, error);
         return false;
     }
-    if (!replace && PathExists(to)) {
-        fs::remove_all(temp, error);
-        return false;
-    }
-    if (std::rename(temp.c_str(), to.c_str()) != 0) {
+    const bool moved =
+        replace ? std::rename(temp.c_str(), to.c_str()) == 0 : RenameNoReplace(temp, to);
+    if (!moved) {
         fs::remove_all(temp, error);
         return false;
     }
@@ -145,10 +161,13 @@ bool MoveFileOrFolder(const std::string& from, const std::string& to, bool repla
     if (::lstat(from.c_str(), &st) != 0) {
         return false;
     }
-    if (!replace && PathExists(to)) {
-        return false;
+    if (!replace) {
+        if (RenameNoReplace(from, to)) {
+            return true;
+        }
+        return errno == EXDEV && CopyThenRemove(from, to, false);
     }
-    if (replace && PathExists(to) && IsDirectory(to) != S_ISDIR(st.st_mode)) {
+    if (PathExists(to) && IsDirectory(to) != S_ISDIR(st.st_mode)) {
         return false; // a file never replaces a folder, nor the reverse
     }
     if (std::rename(from.c_str(), to.c_str()) == 0) {
@@ -158,6 +177,16 @@ bool MoveFileOrFolder(const std::string& from, const std::string& to, bool repla
         return false;
     }
     return CopyThenRemove(from, to, replace);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool IsFolderWritable(const std::string& folder) {
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::string HomeTrashDirectory() {

@@ -10,8 +10,15 @@ namespace platform {
 // Renames in place, or across file systems copies (a folder with all it
 // holds) and then removes the source. A failed copy removes what it wrote
 // and leaves the source as it was. Without `replace` an existing target
-// makes the move fail.
+// makes the move fail, even one that appears while the move runs.
 bool MoveFileOrFolder(const std::string& from, const std::string& to, bool replace);
+
+// Whether two paths name the same file (the same one under another letter
+// case on a case-folding file system, or a hard link).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Whether this process may create and rename entries in the folder.
+bool IsFolderWritable(const std::string& folder);
 
 // Moves a file or folder to the desktop's trash: the home trash when it is
 // on the same file system, else the volume's own trash folder. False (and

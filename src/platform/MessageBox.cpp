@@ -29,16 +29,19 @@ MessageBoxAnswer FirstButton(MessageBoxButtons buttons) {
 
 MessageBoxAnswer ShowMessageBox(const std::string& text, MessageBoxButtons buttons,
                                 MessageBoxIcon icon, const std::string& caption) {
+    return ShowMessageBox(MessageBoxRequest{text, caption, buttons, icon, std::nullopt});
+}
+
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
     std::shared_ptr<MessageBoxPresenter> presenter;
     {
         std::lock_guard lock(g_presenterMutex);
         presenter = g_presenter;
     }
     if (!presenter) {
-        return FirstButton(buttons);
+        return FirstButton(request.buttons);
     }
-    MessageBoxRequest request{text, caption, buttons, icon};
-    MessageBoxAnswer answer = FirstButton(buttons);
+    MessageBoxAnswer answer = FirstButton(request.buttons);
     MessageLoop::Instance().Invoke([&] { answer = presenter->Present(request); });
     return answer;
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct MessageBoxRequest {
     std::string caption;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
+    // The button Enter presses; by default the first.
+    std::optional<MessageBoxAnswer> defaultButton;
 };
 
 class MessageBoxPresenter {
@@ -40,6 +43,9 @@ MessageBoxAnswer ShowMessageBox(const std::string& text,
                                 MessageBoxButtons buttons = MessageBoxButtons::Ok,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
                                 const std::string& caption = "Orvanta");
+
+// The same with every field of the request, the default button among them.
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 
 MessageBoxAnswer FirstButton(MessageBoxButtons buttons);
 

@@ -191,7 +191,12 @@ bool SettingsStore::Save() const {
     }
     const std::string text = out.str();
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (!WriteFileAtomically(m_path, bytes, Durability::Unsynced)) {
+    // The file may hold a remembered password (when no keyring runs):
+    // readable by its owner only, before anything is written into it.
+    const auto fill = [bytes](int fd) {
+        return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, bytes);
+    };
+    if (!WriteFileAtomically(m_path, Durability::Unsynced, Existing::Replace, fill)) {
         return false;
     }
     m_stamp = FileStamp(m_path);

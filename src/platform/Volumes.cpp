@@ -2,12 +2,16 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -121,6 +125,62 @@ std::vector<Volume> ListVolumes(const std::string& mountInfoPath, const std::str
         volumes.push_back(std::move(volume));
     }
     return volumes;
+}
+
+bool IsRemovableMount(const Volume& volume) {
+    const std::string& at = volume.mountPoint;
+    return volume.removable || at.rfind("/media/", 0) == 0 || at.rfind("/run/media/", 0) == 0;
+}
+
+MountChanges CompareVolumes(const std::vector<Volume>& before, const std::vector<Volume>& after) {
+    const auto same = [](const Volume& a, const Volume& b) {
+        return a.mountPoint == b.mountPoint && a.device == b.device;
+    };
+    const auto contains = [&](const std::vector<Volume>& list, const Volume& volume) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Volume& other) { return same(other, volume); });
+    };
+    MountChanges changes;
+    for (const Volume& volume : after) {
+        if (!contains(before, volume)) {
+            changes.arrived.push_back(volume);
+        }
+    }
+    for (const Volume& volume : before) {
+        if (!contains(after, volume)) {
+            changes.removed.push_back(volume);
+        }
+    }
+    return changes;
+}
+
+std::unique_ptr<MountWatch> MountWatch::Open(const std::string& mountInfoPath,
+                                             const std::string& sysBlockDir) {
+    const int fd = ::open(mountInfoPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<MountWatch>(new MountWatch(fd, mountInfoPath, sysBlockDir));
+}
+
+MountWatch::MountWatch(int fd, std::string mountInfoPath, std::string sysBlockDir)
+    : m_fd(fd), m_mountInfoPath(std::move(mountInfoPath)), m_sysBlockDir(std::move(sysBlockDir)),
+      m_known(ListVolumes(m_mountInfoPath, m_sysBlockDir)) {}
+
+MountWatch::~MountWatch() {
+    ::close(m_fd);
+}
+
+MountChanges MountWatch::Update() {
+    // Reading the table to its end re-arms the notification.
+    char buffer[4096];
+    ::lseek(m_fd, 0, SEEK_SET);
+    while (::read(m_fd, buffer, sizeof buffer) > 0) {
+    }
+    std::vector<Volume> now = ListVolumes(m_mountInfoPath, m_sysBlockDir);
+    MountChanges changes = CompareVolumes(m_known, now);
+    m_known = std::move(now);
+    return changes;
 }
 
 } // namespace platform

@@ -30,24 +30,52 @@ FileResult Failed(FileStatus status, int errorNumber = 0) {
     return {status, errorNumber};
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string TemporaryName(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid()) + "-" +
            std::to_string(static_cast<long>(::gettid()));
+}
+
+// Whether a file made with O_TMPFILE can be given a name: through its
+// /proc/self/fd entry, which a system without /proc lacks.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// A file without a name in the target's folder, where the file system
+// offers one: a process killed while writing it leaves nothing behind.
+// -1 when there is none.
+int OpenUnnamed(const std::string& path) {
+    if (!CanNameUnnamedFiles()) {
+        return -1;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Gives the finished unnamed file the name: a link refuses a file that is
+// there; to replace one, the link goes to the temporary name first and the
+// rename then replaces atomically.
+FileResult PublishUnnamed(int fd, const std::string& path, Existing existing) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (existing == Existing::Keep) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return {};
+        }
+        return Failed(errno == EEXIST ? FileStatus::Exists : FileStatus::CannotWrite, errno);
+    }
+    const std::string temp = TemporaryName(path);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return Failed(FileStatus::CannotWrite, errno);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return Failed(FileStatus::CannotWrite, error);
+    }
+    return {};
 }
 
 // Gives the finished temporary file the name: rename replaces atomically,
@@ -129,6 +157,21 @@ FileResult ReadInto(const std::string& path, std::uint64_t maxBytes,
 
 } // namespace
 
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 FileResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes,
                          std::vector<std::uint8_t>& out) {
     const FileResult read = ReadInto(path, maxBytes, out);
@@ -143,6 +186,16 @@ FileResult WriteFileAtomically(const std::string& path, Durability durability, E
     if (existing == Existing::Keep && ::access(path.c_str(), F_OK) == 0) {
         return Failed(FileStatus::Exists, EEXIST);
     }
+    Descriptor unnamed(OpenUnnamed(path));
+    if (unnamed.Get() >= 0) {
+        errno = 0;
+        const bool written = fill(unnamed.Get()) &&
+                             (durability == Durability::Unsynced || ::fsync(unnamed.Get()) == 0);
+        // Unnamed, it vanishes with the descriptor when anything failed.
+        return written ? PublishUnnamed(unnamed.Get(), path, existing)
+                       : Failed(FileStatus::CannotWrite, errno);
+    }
+    // File systems without unnamed files get a temporary name from the start.
     const std::string temp = TemporaryName(path);
     Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.Get() < 0) {

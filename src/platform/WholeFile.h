@@ -29,6 +29,10 @@ struct FileResult {
     explicit operator bool() const { return status == FileStatus::Ok; }
 };
 
+// Writes all the bytes to the descriptor, going on after an interruption;
+// false (errno tells why) when a write fails.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 // Reads the whole of a regular file of at most maxBytes bytes into out.
 // Folders, pipes and devices are refused (a pipe would block), and so is
 // a named pipe, without waiting for a writer. On failure out is empty.
@@ -47,8 +51,10 @@ enum class Existing { Replace, Keep };
 
 // The atomic write: `fill` writes the new content to the descriptor it is
 // handed (true when all went well; errno tells otherwise), into a new file
-// under a temporary name beside path that is unique per process and thread.
-// Only then does the new file take the name; on any failure it is removed.
+// beside path: an unnamed one where the file system offers it (so that even
+// a process killed while writing leaves nothing), otherwise one under a
+// temporary name unique per process and thread. Only then does the new
+// file take the name; on any failure it is removed.
 // With Existing::Keep a file already under the name stays and the result is
 // Exists. The new file is made with mode 0666 less the umask.
 FileResult WriteFileAtomically(const std::string& path, Durability durability, Existing existing,

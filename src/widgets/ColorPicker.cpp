@@ -211,12 +211,11 @@ void CXColorPickerXP::paintEvent(QPaintEvent*) {
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const QRect swatch = field.adjusted(2, 3, -2, -3);
-    QColor shown = m_color;
+    painter.fillRect(swatch, m_color);
     if (!isEnabled()) {
-        // A locked picker shows its colour faded, as disabled text is.
-        shown.setAlpha(90);
+        // A locked picker still shows its colour, veiled a little.
+        painter.fillRect(swatch, QColor(255, 255, 255, 80));
     }
-    painter.fillRect(swatch, shown);
     painter.setPen(isEnabled() ? QColor(90, 90, 90) : QColor(170, 170, 170));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

@@ -60,4 +60,33 @@ inline constexpr int kColorCustom = 1071;
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 
+// ---- The sync wizard (dialog 148); Close is kCancel ----
+inline constexpr int kSyncDialog = 148;
+inline constexpr int kSyncStateText = 1046;
+inline constexpr int kSyncEmailLabel = 1049;
+inline constexpr int kSyncPasswordLabel = 1050;
+inline constexpr int kSyncEmail = 1044;
+inline constexpr int kSyncPassword = 1045;
+inline constexpr int kSyncLogin = 6;
+inline constexpr int kSyncCreateAccount = 5;
+inline constexpr int kSyncToServer = 1005;
+inline constexpr int kSyncProgress = 1011;
+inline constexpr int kSyncCancel = 1015;
+inline constexpr int kSyncMessage = 1013;
+inline constexpr int kSyncFileName = 1014;
+inline constexpr int kSyncAccountLink = 1053;
+inline constexpr int kSyncRemember = 1047;
+
+// ---- Batch rename (template 331) and batch resize (template 332) ----
+inline constexpr int kBatchRenameDialog = 331; // CBatchRename
+inline constexpr int kBatchResizeDialog = 332; // CResizeDlg
+inline constexpr int kRenameAllFiles = 1080;
+inline constexpr int kRenameAllFilesAndFolders = 1082;
+inline constexpr int kRenameImagesOnly = 1084;
+inline constexpr int kRenamePrefix = 1085;
+inline constexpr int kRenameDigits = 1086;
+inline constexpr int kRenameSuffix = 1087;
+inline constexpr int kResizeSize = 1094;
+inline constexpr int kResizeAppend = 1095;
+
 } // namespace ctl

@@ -4,6 +4,7 @@
 #include "widgets/ColorPicker.h"
 #include "widgets/ControlIds.h"
 #include "widgets/Strings.h"
+#include "widgets/ThemeColorsQt.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -29,17 +30,6 @@ constexpr const char* kLabels[kThemeColorCount] = {
     "Viewer Background:",
     "Disabled Text:",
 };
-
-QColor ToQColor(ColorRef color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
-
-ColorRef ToColorRef(const QColor& color) {
-    return MakeColorRef(static_cast<std::uint8_t>(color.red()),
-                        static_cast<std::uint8_t>(color.green()),
-                        static_cast<std::uint8_t>(color.blue()));
-}
 
 } // namespace
 

@@ -21,10 +21,28 @@ public:
         QMessageBox box(IconFor(request.icon), QString::fromStdString(request.caption),
                         QString::fromStdString(request.text), ButtonsFor(request.buttons),
                         QApplication::activeWindow());
+        if (request.defaultButton) {
+            box.setDefaultButton(ButtonFor(*request.defaultButton));
+        }
         return AnswerFor(static_cast<QMessageBox::StandardButton>(box.exec()), request.buttons);
     }
 
 private:
+    static QMessageBox::StandardButton ButtonFor(platform::MessageBoxAnswer answer) {
+        switch (answer) {
+        case platform::MessageBoxAnswer::Yes:
+            return QMessageBox::Yes;
+        case platform::MessageBoxAnswer::No:
+            return QMessageBox::No;
+        case platform::MessageBoxAnswer::Retry:
+            return QMessageBox::Retry;
+        case platform::MessageBoxAnswer::Cancel:
+            return QMessageBox::Cancel;
+        default:
+            return QMessageBox::Ok;
+        }
+    }
+
     static QMessageBox::Icon IconFor(platform::MessageBoxIcon icon) {
         switch (icon) {
         case platform::MessageBoxIcon::Information:

@@ -29,6 +29,10 @@ CThemeDlg::CThemeDlg(int templateId, QWidget* parent)
     palette.setColor(QPalette::Button, Rgb(kControlTextBackground));
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::Base, Qt::white);
+    // Disabled controls must look disabled on the light body.
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(QPalette::Disabled, role, QColor(0x9A, 0x9A, 0x9A));
+    }
     setPalette(palette);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContentsMargins(kBodyLeftInset, kBandHeight, kBodyRightInset, kBottomHeight);

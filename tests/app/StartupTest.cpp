@@ -1,5 +1,6 @@
 #include "app/HarbinorApp.h"
 
+#include "batch/RenameJournal.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
 
@@ -214,4 +216,35 @@ TEST(Startup, ColourModeChoosesThePresetOrTheStoredColours) {
     for (int slot = 0; slot < kThemeColorCount; ++slot) {
         EXPECT_EQ(g_themeColors[slot], 0u) << ThemeColorStem(slot) << ": nothing stored reads as 0";
     }
+}
+
+TEST(Startup, ARenameCutShortLastTimeIsFinishedInTheCatalogue) {
+    testsupport::ScopedTestHome home;
+    PointFirstRunAt("127.0.0.1:1");
+    ASSERT_TRUE(StartOnce().started);
+    const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
+    const std::string folder = home.Root() + "/pics";
+    std::filesystem::create_directories(folder);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(catalog.c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT INTO folders (id, path) VALUES (50, '" + folder +
+                                "/'); INSERT INTO assets (id, folderid, filename, isfolder, "
+                                "isimage) VALUES (70, 50, 'a.jpg', 0, 0);";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The file was moved, then the program ended before its row was written.
+    testsupport::WriteFile(folder + "/Image0.jpg", "photo");
+    {
+        batch::RenameJournal journal(batch::RenameJournalPath(catalog));
+        ASSERT_TRUE(journal.Open());
+        journal.Begin(70, false, folder + "/a.jpg", folder + "/Image0.jpg");
+        std::filesystem::copy_file(batch::RenameJournalPath(catalog), home.Root() + "/left");
+    }
+    std::filesystem::rename(home.Root() + "/left", batch::RenameJournalPath(catalog));
+
+    ASSERT_TRUE(StartOnce().started);
+    EXPECT_EQ(Scalar(catalog, "SELECT filename FROM assets WHERE id=70"), "Image0.jpg");
+    EXPECT_FALSE(platform::PathExists(batch::RenameJournalPath(catalog)));
 }

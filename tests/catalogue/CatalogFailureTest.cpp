@@ -225,11 +225,38 @@ TEST(CatalogFailure, StatementsBeforeTheFailingOneStayDone) {
     Scene links;
     links.db.Exec("DROP TABLE assettokeyword");
     links.photo.title = "kept";
-    EXPECT_TRUE(links.db.Catalog().SaveImage(&links.photo))
-        << "the keyword links report nothing; the save goes on";
+    EXPECT_FALSE(links.db.Catalog().SaveImage(&links.photo))
+        << "the keyword links failed: the rest of the save goes on, and it says it failed";
     EXPECT_EQ(links.db.Value("SELECT title FROM image WHERE assetid=" + Id(links.photo.assetId)),
               "kept");
     EXPECT_EQ(
         links.db.Value("SELECT ismetamodified FROM assets WHERE id=" + Id(links.photo.assetId)),
         "1");
+    // The asset save hands the image part's failure on; the asset row is written.
+    links.photo.fileName = "renamed.jpg";
+    EXPECT_FALSE(links.db.Catalog().SaveAsset(&links.photo));
+    EXPECT_FALSE(links.db.Catalog().SaveAssetOnRelease(&links.photo));
+    EXPECT_EQ(links.db.Value("SELECT filename FROM assets WHERE id=" + Id(links.photo.assetId)),
+              "renamed.jpg");
+}
+
+TEST(CatalogFailure, AKeywordLinkThatCannotBeWrittenKeepsThePreviousLinks) {
+    Scene scene;
+    const std::string id = Id(scene.photo.assetId);
+    const std::string sea = Id(scene.photo.keywordIds.at(0));
+    const std::int32_t sand = scene.db.Catalog().LookupKeywordId("sand");
+    const std::int32_t sun = scene.db.Catalog().LookupKeywordId("sun");
+    // The second new link fails, after the old links were deleted.
+    scene.db.Exec("CREATE TRIGGER refuse_sun BEFORE INSERT ON assettokeyword WHEN NEW.keywordid=" +
+                  Id(sun) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    scene.photo.keywordIds = {sand, sun};
+    scene.db.Catalog().WriteKeywordLinks(&scene.photo);
+    EXPECT_EQ(
+        scene.db.Value("SELECT group_concat(keywordid) FROM assettokeyword WHERE assetid=" + id),
+        sea)
+        << "the links are replaced as a whole or not at all";
+
+    scene.db.Exec("DROP TRIGGER refuse_sun");
+    scene.db.Catalog().WriteKeywordLinks(&scene.photo);
+    EXPECT_EQ(scene.db.Value("SELECT COUNT(*) FROM assettokeyword WHERE assetid=" + id), "2");
 }

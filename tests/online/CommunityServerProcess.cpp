@@ -17,7 +17,7 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
-constexpr const char* kListening = "Listening on http://127.0.0.1:";
+constexpr const char* kListening = "://127.0.0.1:";
 
 bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -36,13 +36,36 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// A GET, or a POST of the form fields when there are any.
+HttpReply Request(const std::string& url, const std::string* fields) {
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        return reply;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (fields != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, fields->c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    }
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
 } // namespace
 
 CommunityServerProcess::CommunityServerProcess(const std::string& dataDirectory,
-                                               const std::string& logPath, int port)
+                                               const std::string& logPath, int port,
+                                               const std::vector<std::string>& extraArguments)
     : m_logPath(logPath) {
     const std::string program = BinDir() + "/orvanta-community-server";
     std::vector<std::string> args{program, "--port", std::to_string(port), "--data", dataDirectory};
+    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -64,9 +87,11 @@ CommunityServerProcess::CommunityServerProcess(const std::string& dataDirectory,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string log = Log();
-        const std::size_t at = log.find(kListening);
+        const std::size_t line = log.find("Listening on ");
+        const std::size_t at = log.find(kListening, line);
         const std::size_t lineEnd = log.find('\n', at);
-        if (at != std::string::npos && lineEnd != std::string::npos) {
+        if (line != std::string::npos && at != std::string::npos && lineEnd != std::string::npos) {
+            m_scheme = log.substr(line + 13, at - line - 13);
             m_port = std::stoi(log.substr(at + std::string(kListening).size()));
             return;
         }
@@ -97,7 +122,19 @@ void CommunityServerProcess::Stop() {
 }
 
 std::string CommunityServerProcess::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port);
+}
+
+bool CommunityServerProcess::Running() {
+    if (m_pid <= 0) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return false;
+    }
+    return true;
 }
 
 std::string CommunityServerProcess::Log() const {
@@ -116,20 +153,11 @@ bool CommunityServerProcess::WaitForLog(const std::string& text) const {
 }
 
 HttpReply HttpGet(const std::string& url) {
-    HttpReply reply;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        return reply;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    if (curl_easy_perform(curl) == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    }
-    curl_easy_cleanup(curl);
-    return reply;
+    return Request(url, nullptr);
+}
+
+HttpReply HttpPostForm(const std::string& url, const std::string& fields) {
+    return Request(url, &fields);
 }
 
 } // namespace testsupport

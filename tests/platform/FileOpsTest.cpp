@@ -54,6 +54,12 @@ TEST(FileOps, MovesRefuseToReplaceUnlessAskedAndCrossFileSystems) {
     testsupport::WriteFile(b, "B");
     EXPECT_FALSE(platform::MoveFileOrFolder(a, b, false));
     EXPECT_EQ(testsupport::ReadFile(b), "B");
+    // A link to nothing still holds its name: stat() would not see it, the move must.
+    const std::string dangling = home.Root() + "/dangling.jpg";
+    fs::create_symlink(home.Root() + "/nowhere.jpg", dangling);
+    EXPECT_FALSE(platform::MoveFileOrFolder(a, dangling, false));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(testsupport::ReadFile(a), "A");
     EXPECT_TRUE(platform::MoveFileOrFolder(a, b, true));
     EXPECT_EQ(testsupport::ReadFile(b), "A");
     EXPECT_FALSE(platform::PathExists(a));
@@ -69,4 +75,16 @@ TEST(FileOps, MovesRefuseToReplaceUnlessAskedAndCrossFileSystems) {
     EXPECT_EQ(testsupport::ReadFile(other + "/day1/x.jpg"), "X");
     EXPECT_FALSE(platform::PathExists(home.Root() + "/trip"));
     fs::remove_all(other);
+}
+
+TEST(FileOps, SameFileMeansTheSameInodeNotTheSameText) {
+    testsupport::ScopedTestHome home;
+    const std::string a = home.Root() + "/a.jpg", b = home.Root() + "/b.jpg";
+    testsupport::WriteFile(a, "A");
+    testsupport::WriteFile(b, "A");
+    fs::create_hard_link(a, home.Root() + "/link.jpg");
+    EXPECT_TRUE(platform::IsSameFile(a, home.Root() + "/link.jpg"));
+    EXPECT_TRUE(platform::IsSameFile(a, home.Root() + "/./a.jpg"));
+    EXPECT_FALSE(platform::IsSameFile(a, b)) << "equal content, another file";
+    EXPECT_FALSE(platform::IsSameFile(a, home.Root() + "/missing.jpg"));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using platform::SettingsStore;
 
 TEST(SettingsStore, MissingValuesYieldTheDefault) {
@@ -12,6 +14,20 @@ TEST(SettingsStore, MissingValuesYieldTheDefault) {
     EXPECT_EQ(store.GetInt("", "ColorMode", 7), 7);
     EXPECT_EQ(store.GetString("Layout", "Missing", "fallback"), "fallback");
     EXPECT_FALSE(store.GetBinary("Layout", "Placement").has_value());
+}
+
+// It may hold a remembered password when no keyring runs.
+TEST(SettingsStore, TheFileIsReadableByItsOwnerOnly) {
+    testsupport::ScopedTestHome home;
+    const std::string path = home.ConfigHome() + "/Orvanta/Orvanta.conf";
+    std::filesystem::create_directories(home.ConfigHome() + "/Orvanta");
+    ASSERT_TRUE(testsupport::WriteFile(path, "Old=1\n"));
+    std::filesystem::permissions(path, std::filesystem::perms::all);
+    SettingsStore store(path);
+    ASSERT_TRUE(store.WriteString("", "ACCOUNT_PASSWORD", "s3cret"));
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(store.GetInt("", "Old", 0), 1);
 }
 
 TEST(SettingsStore, ValuesSurviveANewStoreOnTheSameFile) {

@@ -65,3 +65,50 @@ TEST(Volumes, MountFieldsUnescapeOctal) {
     EXPECT_EQ(platform::UnescapeMountField("a\\040b\\011c\\134d"), "a b\tc\\d");
     EXPECT_EQ(platform::UnescapeMountField("end\\04"), "end\\04");
 }
+
+TEST(Volumes, MountWatchTellsWhatArrivedAndWent) {
+    testsupport::ScopedTestHome home;
+    const std::string mountinfo = home.Root() + "/mountinfo";
+    const std::string root = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n";
+    testsupport::WriteFile(mountinfo, root);
+    auto watch = platform::MountWatch::Open(mountinfo, home.Root() + "/no-sys");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_GE(watch->Fd(), 0);
+    ASSERT_EQ(watch->Known().size(), 1u);
+    EXPECT_TRUE(watch->Update().Empty()) << "nothing changed yet";
+
+    testsupport::WriteFile(mountinfo, root +
+                                          "45 27 0:40 / /media/TEST ro - fuse.vfat /dev/loop0 ro\n"
+                                          "46 27 0:41 / /srv/data rw - ext4 /dev/vdb rw\n");
+    platform::MountChanges changes = watch->Update();
+    ASSERT_EQ(changes.arrived.size(), 2u);
+    EXPECT_TRUE(changes.removed.empty());
+    EXPECT_TRUE(platform::IsRemovableMount(changes.arrived[0])) << "under /media";
+    EXPECT_FALSE(platform::IsRemovableMount(changes.arrived[1]));
+
+    testsupport::WriteFile(mountinfo, root + "46 27 0:41 / /srv/data rw - ext4 /dev/vdb rw\n");
+    changes = watch->Update();
+    EXPECT_TRUE(changes.arrived.empty());
+    ASSERT_EQ(changes.removed.size(), 1u);
+    EXPECT_EQ(changes.removed[0].mountPoint, "/media/TEST");
+
+    EXPECT_EQ(platform::MountWatch::Open(home.Root() + "/missing"), nullptr);
+}
+
+TEST(Volumes, RemovableMountsAreRemovableDevicesOrUnderMedia) {
+    struct Case {
+        const char* mountPoint;
+        bool removableDevice;
+        bool expected;
+    } cases[] = {
+        {"/media/me/CARD", false, true}, {"/run/media/me/CARD", false, true},
+        {"/mnt/usb", true, true},        {"/mnt/usb", false, false},
+        {"/mediabox", false, false},     {"/", false, false},
+    };
+    for (const Case& c : cases) {
+        platform::Volume volume;
+        volume.mountPoint = c.mountPoint;
+        volume.removable = c.removableDevice;
+        EXPECT_EQ(platform::IsRemovableMount(volume), c.expected) << c.mountPoint;
+    }
+}

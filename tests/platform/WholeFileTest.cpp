@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +103,28 @@ TEST(WriteFileAtomically, ReplacesOnlyWhenTheNewContentIsComplete) {
     EXPECT_EQ(testsupport::ReadFile(path), "old");
     EXPECT_EQ(Names(home.Root()), (std::vector<std::string>{"home", "settings.ini", "tmp"}))
         << "no temporary file is left";
+}
+
+TEST(WriteFileAtomically, AWriterKilledHalfWayLeavesTheOldFileAndNothingElse) {
+    testsupport::ScopedTestHome home;
+    const std::string path = home.Root() + "/copy.jpg";
+    testsupport::WriteFile(path, "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::WriteFileAtomically(path, Durability::Unsynced, Existing::Replace, [](int fd) {
+            if (::write(fd, "ne", 2) == 2) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            return false;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(testsupport::ReadFile(path), "old");
+    EXPECT_EQ(Names(home.Root()), (std::vector<std::string>{"copy.jpg", "home", "tmp"}))
+        << "no half-written file under any name";
 }
 
 TEST(WriteFileAtomically, ThreadsWritingOneFileEachLeaveOneWholeVersion) {

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<art::Picture> pictures = art::TitleBandPictures();
-    for (auto* more : {&art::ControlPictures, &art::MarkPictures}) {
+    for (auto* more : {&art::ControlPictures, &art::MarkPictures, &art::PrintLayoutPictures}) {
         std::vector<art::Picture> kind = more();
         pictures.insert(pictures.end(), kind.begin(), kind.end());
     }

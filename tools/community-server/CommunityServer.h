@@ -27,7 +27,12 @@ public:
 class CommunityServer {
 public:
     // Requests are logged to the stream, one line each: method, path, status.
-    explicit CommunityServer(std::ostream& log);
+    // With a certificate and its key the server speaks https.
+    explicit CommunityServer(std::ostream& log, const std::string& certificateFile = {},
+                             const std::string& keyFile = {});
+
+    // False when the certificate or the key could not be loaded.
+    bool IsValid() const { return m_server->is_valid(); }
 
     void AddService(std::unique_ptr<Service> service);
 
@@ -42,7 +47,8 @@ public:
 private:
     std::ostream& m_log;
     std::mutex m_logMutex;
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;
+    bool m_secure = false;
     std::vector<std::unique_ptr<Service>> m_services;
     int m_port = -1;
 };

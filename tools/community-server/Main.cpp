@@ -1,12 +1,20 @@
-// orvanta-community-server [--port N] [--data DIR]
+// orvanta-community-server [--port N] [--data DIR] [--cert FILE --key FILE]
+//                          [--account EMAIL:PASSWORD]... [--control]
 //
-// Serves the update endpoint and the first-run notice on 127.0.0.1. Port 0
-// (the default) takes a free port. The first line printed is
-// "Listening on http://127.0.0.1:<port>"; then one line per request.
-// SIGTERM or SIGINT stops the server cleanly.
+// Plays the program's outside services on 127.0.0.1: the online photo
+// service (README.md), the update endpoint and the first-run notice. Port 0
+// (the default) takes a free port. With a certificate and its key it speaks
+// https. --account creates or resets an account with the default photo
+// sizes; --control adds the routes tests drive the service with. The first
+// line printed is "Listening on http(s)://127.0.0.1:<port>"; then one line
+// per request. SIGTERM or SIGINT stops the server cleanly.
 
 #include "CommunityServer.h"
 #include "FirstRunService.h"
+#include "PhotoService.h"
+#include "PhotoStore.h"
+#include "ServiceControl.h"
+#include "ServiceFaults.h"
 #include "UpdateService.h"
 
 #include <atomic>
@@ -16,12 +24,17 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 struct Options {
     int port = 0;
     std::string dataDirectory = ".";
+    std::string certificateFile;
+    std::string keyFile;
+    std::vector<std::string> accounts; // "email:password"
+    bool control = false;
 };
 
 bool ParsePort(const std::string& text, int& port) {
@@ -37,6 +50,10 @@ bool ParsePort(const std::string& text, int& port) {
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--control") {
+            options.control = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return false;
         }
@@ -47,11 +64,28 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             }
         } else if (arg == "--data") {
             options.dataDirectory = value;
+        } else if (arg == "--cert") {
+            options.certificateFile = value;
+        } else if (arg == "--key") {
+            options.keyFile = value;
+        } else if (arg == "--account" && value.find(':') != std::string::npos) {
+            options.accounts.push_back(value);
         } else {
             return false;
         }
     }
-    return true;
+    return options.certificateFile.empty() == options.keyFile.empty();
+}
+
+void AddAccounts(community::PhotoStore& store, const std::vector<std::string>& accounts) {
+    for (const std::string& text : accounts) {
+        const std::size_t colon = text.find(':');
+        community::AccountSetup setup;
+        setup.email = text.substr(0, colon);
+        setup.password = text.substr(colon + 1);
+        setup.sizes = *community::ParsePhotoSizes("Large:1024,Thumbnail:160");
+        store.SetAccount(setup);
+    }
 }
 
 } // namespace
@@ -59,7 +93,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: " << argv[0] << " [--port N] [--data DIR]\n";
+        std::cerr << "usage: " << argv[0]
+                  << " [--port N] [--data DIR] [--cert FILE --key FILE]"
+                     " [--account EMAIL:PASSWORD]... [--control]\n";
         return 2;
     }
 
@@ -71,9 +107,27 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    community::CommunityServer server(std::cout);
+    std::shared_ptr<community::PhotoStore> store;
+    try {
+        store = std::make_shared<community::PhotoStore>(options.dataDirectory);
+        AddAccounts(*store, options.accounts);
+    } catch (const community::DatabaseError& e) {
+        std::cerr << "cannot open the service's data: " << e.what() << "\n";
+        return 1;
+    }
+    auto faults = std::make_shared<community::ServiceFaults>();
+
+    community::CommunityServer server(std::cout, options.certificateFile, options.keyFile);
+    if (!server.IsValid()) {
+        std::cerr << "cannot use the certificate " << options.certificateFile << "\n";
+        return 1;
+    }
     server.AddService(std::make_unique<community::UpdateService>(options.dataDirectory));
     server.AddService(std::make_unique<community::FirstRunService>());
+    server.AddService(std::make_unique<community::PhotoService>(store, faults));
+    if (options.control) {
+        server.AddService(std::make_unique<community::ServiceControl>(store, faults));
+    }
     if (server.Bind(options.port) < 0) {
         std::cerr << "cannot listen on " << community::kLoopback << ":" << options.port << "\n";
         return 1;

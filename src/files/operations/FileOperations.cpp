@@ -63,7 +63,7 @@ int MoveCoreUsing(CFileObjectRegistry& registry, CCatalog& catalog, const CFileO
     const std::int32_t movedFolderId =
         object->isfolder ? folderIdFor(CFileObjectRegistry::NormaliseFolderPath(oldPath)) : -1;
     Relocate(registry, object, oldPath, newPath, folderIdFor);
-    catalog.SaveAsset(object.get());
+    const bool saved = catalog.SaveAsset(object.get());
     if (object->isfolder) {
         const std::string from = CFileObjectRegistry::NormaliseFolderPath(oldPath);
         const std::string to = CFileObjectRegistry::NormaliseFolderPath(newPath);
@@ -76,8 +76,12 @@ int MoveCoreUsing(CFileObjectRegistry& registry, CCatalog& catalog, const CFileO
             Relocate(registry, below, path, to + path.substr(from.size()), folderIdFor);
         }
     }
-    object->metaModified = false;
-    object->fileModified = false;
+    // A save that did not reach the catalogue keeps the marks, so the
+    // metadata is written again when the object is released.
+    if (saved) {
+        object->metaModified = false;
+        object->fileModified = false;
+    }
     return 1;
 }
 

@@ -262,6 +262,30 @@ Exiv2::Image::AutoPtr OpenContainer(Container container, Exiv2::BasicIo::AutoPtr
     return image;
 }
 
+// Puts the items into an opened file's metadata and writes it back.
+void StoreItems(const std::vector<PropertyItem>& items, Exiv2::Image& image) {
+    image.readMetadata();
+    Exiv2::ExifData& exif = image.exifData();
+    for (const PropertyItem& item : items) {
+        const auto key = KeyForItem(item.tag);
+        if (!key || item.value.empty()) {
+            continue;
+        }
+        Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(item.type));
+        if (value->read(item.value.data(), static_cast<long>(item.value.size()),
+                        Exiv2::littleEndian) != 0) {
+            continue;
+        }
+        const auto existing = exif.findKey(*key);
+        if (existing != exif.end()) {
+            existing->setValue(value.get());
+        } else {
+            exif.add(*key, value.get());
+        }
+    }
+    image.writeMetadata();
+}
+
 } // namespace
 
 // Opens with `open`, reads the metadata and collects the items; the
@@ -344,27 +368,34 @@ bool ImageMetadata::WriteFile(const std::string& path) const {
         if (image.get() == nullptr) {
             return false;
         }
-        image->readMetadata();
-        Exiv2::ExifData& exif = image->exifData();
-        for (const PropertyItem& item : m_items) {
-            const auto key = KeyForItem(item.tag);
-            if (!key || item.value.empty()) {
-                continue;
-            }
-            Exiv2::Value::AutoPtr value =
-                Exiv2::Value::create(static_cast<Exiv2::TypeId>(item.type));
-            if (value->read(item.value.data(), static_cast<long>(item.value.size()),
-                            Exiv2::littleEndian) != 0) {
-                continue;
-            }
-            const auto existing = exif.findKey(*key);
-            if (existing != exif.end()) {
-                existing->setValue(value.get());
-            } else {
-                exif.add(*key, value.get());
-            }
+        StoreItems(m_items, *image);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool ImageMetadata::WriteBytes(std::vector<std::uint8_t>& bytes) const {
+    if (bytes.empty()) {
+        return false;
+    }
+    InitialiseLibrary();
+    try {
+        Exiv2::Image::AutoPtr image =
+            OpenContainer(ContainerOf(bytes), Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(
+                                                  bytes.data(), static_cast<long>(bytes.size()))));
+        if (image.get() == nullptr) {
+            return false;
         }
-        image->writeMetadata();
+        StoreItems(m_items, *image);
+        Exiv2::BasicIo& io = image->io();
+        std::vector<std::uint8_t> written(static_cast<std::size_t>(io.size()));
+        if (io.open() != 0 || io.read(written.data(), static_cast<long>(written.size())) !=
+                                  static_cast<long>(written.size())) {
+            return false;
+        }
+        io.close();
+        bytes = std::move(written);
     } catch (const std::exception&) {
         return false;
     }

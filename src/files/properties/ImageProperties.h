@@ -93,6 +93,9 @@ public:
     // written). False when the file cannot take them (a format without
     // EXIF support, a write failure).
     bool WriteFile(const std::string& path) const;
+    // The same for a file held in memory (a picture just encoded); `bytes`
+    // stays as it was when it returns false.
+    bool WriteBytes(std::vector<std::uint8_t>& bytes) const;
 
     bool HasError() const { return m_error; }
     // The pixel size the file's header gives (0 when unknown).

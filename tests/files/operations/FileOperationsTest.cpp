@@ -219,3 +219,20 @@ TEST(FileOperations, AMoveAcrossFileSystemsKeepsTheAssetAndAFailedCopyKeepsTheSo
     EXPECT_EQ(f.Count("SELECT COUNT(*) FROM assets WHERE filename='big.jpg'"), "1");
     fs::remove_all(other);
 }
+
+TEST(FileOperations, ARenameTheCatalogueRefusesKeepsTheChangeMarks) {
+    Files f;
+    CFileObjectPtr a = f.Photo(f.pics, "a.jpg", "A");
+    a->title = "Typed before the rename";
+    a->metaModified = true;
+    testsupport::RawExec(f.catalog, "CREATE TRIGGER refuse BEFORE UPDATE ON assets BEGIN SELECT "
+                                    "RAISE(ABORT, 'busy'); END");
+    EXPECT_EQ(RenameFile(*f.registry, a, "b.jpg"), 1) << "the file itself was renamed";
+    EXPECT_TRUE(a->metaModified) << "the title is saved again when the object is released";
+
+    testsupport::RawExec(f.catalog, "DROP TRIGGER refuse");
+    EXPECT_EQ(RenameFile(*f.registry, a, "c.jpg"), 1);
+    EXPECT_FALSE(a->metaModified);
+    EXPECT_EQ(f.Count("SELECT title FROM image WHERE assetid=" + std::to_string(a->assetId)),
+              "Typed before the rename");
+}

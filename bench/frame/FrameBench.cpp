@@ -1,0 +1,161 @@
+// Navigation in the main frame to a folder whose thumbnails are cached:
+//   orvanta_frame_bench FOLDER [RUNS]
+// Lists FOLDER once so its thumbnails are made and cached, then, RUNS
+// times, browses away and back and times the way back from the click to
+// the moment every cell in view holds its thumbnail. Prints the median and
+// each run's wall and CPU time (all threads). Offscreen, 1600 x 1000.
+
+#include "catalogue/Catalog.h"
+#include "files/draw/ThumbnailManager.h"
+#include "files/thumbnails/CachePaths.h"
+#include "platform/MessageLoop.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "ui/MainFrame.h"
+#include "widgets/FileListCtrl.h"
+#include "widgets/FileListModel.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void Pump() {
+    platform::MessageLoop::Instance().DrainPending();
+    QCoreApplication::processEvents();
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+// Every cell the grid shows has its thumbnail (or is no picture).
+bool VisibleCellsReady(ui::CMainFrame& frame, int expectedRows) {
+    CFileListCtrl* list = frame.FileList();
+    CFileListModel& model = frame.FileListModel();
+    if (frame.IsListingBusy() || model.rowCount() != expectedRows) {
+        return false;
+    }
+    const QRect view = list->viewport()->rect();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QRect cell = list->visualRect(model.index(row));
+        if (cell.top() > view.bottom()) {
+            break;
+        }
+        if (!cell.intersects(view)) {
+            continue;
+        }
+        const CFileObjectPtr entry = model.EntryAt(row);
+        std::lock_guard lock(entry->Lock());
+        if (!entry->IsThumbnailLoaded() || (entry->isimage && entry->GetThumbnail() == nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: orvanta_frame_bench FOLDER [RUNS]\n");
+        return 1;
+    }
+    const std::string folder = fs::absolute(argv[1]).string();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        pictures += entry.is_regular_file() ? 1 : 0;
+    }
+
+    // A private account: catalogue from the template, its own cache.
+    char pattern[] = "/tmp/orvanta-frame-bench-XXXXXX";
+    const std::string home = mkdtemp(pattern);
+    setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        unsetenv(name);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    platform::MessageLoop::Instance().SetUiThread();
+    const std::string data = platform::AppDataDirectory();
+    platform::CreateDirectories(data + "/Thumbs");
+    fs::copy_file(ORVANTA_TEMPLATE_CATALOG, data + "/db.db3");
+    catalogue::SetCatalogPath(data + "/db.db3");
+    files::SetThumbnailDir(data + "/Thumbs");
+    const std::string other = home + "/elsewhere";
+    fs::create_directories(other);
+
+    platform::SettingsStore settings(home + "/Orvanta.conf");
+    int code = 0;
+    {
+        ui::CMainFrame frame(settings, platform::ResourceDirectory(), data + "/Thumbs");
+        frame.resize(1600, 1000);
+        frame.show();
+        // The first listing makes and caches every thumbnail.
+        frame.BrowseToFolder(folder, true);
+        PumpUntil([&] {
+            if (frame.IsListingBusy() || frame.FileListModel().rowCount() != pictures) {
+                return false;
+            }
+            const CFileObjectPtr last = frame.FileListModel().EntryAt(pictures - 1);
+            std::lock_guard lock(last->Lock());
+            return last->IsThumbnailLoaded();
+        });
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (int run = 0; run < runs; ++run) {
+            frame.BrowseToFolder(other, true);
+            PumpUntil([&] { return !frame.IsListingBusy(); });
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuSeconds();
+            frame.BrowseToFolder(folder, true);
+            if (!PumpUntil([&] { return VisibleCellsReady(frame, pictures); })) {
+                std::fprintf(stderr, "the cells never filled\n");
+                code = 1;
+                break;
+            }
+            wall.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            cpu.push_back((CpuSeconds() - cpuStart) * 1000);
+        }
+        if (!wall.empty()) {
+            std::vector<double> sorted = wall;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf("navigation to a cached folder of %d pictures, until every visible cell "
+                        "shows its thumbnail: median %.1f ms\n",
+                        pictures, sorted[sorted.size() / 2]);
+            for (std::size_t i = 0; i < wall.size(); ++i) {
+                std::printf("  run %zu: %.1f ms wall, %.1f ms CPU\n", i + 1, wall[i], cpu[i]);
+            }
+        }
+    }
+    fs::remove_all(home);
+    return code;
+}

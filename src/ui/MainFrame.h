@@ -1,0 +1,267 @@
+#pragma once
+
+// CMainFrame: the program's one top-level window. A borderless window that
+// paints its own title band (buttons with hover pictures, dragging,
+// resizing by its edges), lays out its panes, starts every navigation on
+// the browse manager, answers the workers' messages (1124 listing ready,
+// 1125 item ready, 1925 folder changed), watches the shown folder, follows
+// drives being attached and removed, routes commands, and restores and
+// saves its layout and last location. It owns the long-lived objects: the
+// file-object registry, the file list, the browse manager and the
+// thumbnail manager. User-interface thread only.
+//
+// Panes that later parts of the program add plug in where their members
+// are: the navigation pane (pane 0 of the splitter), the info bar, the
+// viewer with its toolbar and film strip, the mini-basket, the preview and
+// help windows; each has its rectangle in ui::FrameLayout already.
+
+#include "catalogue/AlbumInfo.h"
+#include "files/browse/BrowseManager.h"
+#include "files/browse/FolderWatcher.h"
+#include "files/objects/FileObjectRegistry.h"
+#include "platform/MessageLoop.h"
+#include "platform/Volumes.h"
+#include "ui/CommandRules.h"
+#include "ui/FrameLayout.h"
+
+#include <QBasicTimer>
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFileListCtrl;
+class CFileListModel;
+class CThumbnailManager;
+class CommandTarget;
+class QAction;
+class QMenu;
+class QSocketNotifier;
+
+namespace online {
+class CProtocol_v1;
+}
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace ui {
+
+class CInfoBar;
+class CMainToolBar;
+class CNavBarCtrl;
+class CQuickSearchCtrl;
+class CSimpleSplitter;
+
+class CMainFrame : public QWidget {
+public:
+    // `resourceDir` holds FileTypes/ and images/; `thumbnailDir` is the cache.
+    CMainFrame(platform::SettingsStore& settings, const std::string& resourceDir,
+               const std::string& thumbnailDir);
+    ~CMainFrame() override;
+
+    // ---- Start-up ----
+    // The stored layout, then the command line's file or folder, else the
+    // last location (or the pictures folder).
+    void RestoreState(const std::vector<std::string>& commandLine);
+    // Shows the frame, maximised when it was closed so.
+    void ShowAtStart();
+
+    // ---- Navigation entry points ----
+    // False (after "The path entered is not valid.") when it is no folder.
+    bool BrowseToFolder(const std::string& path, bool addToHistory);
+    void BrowseAlbum(const AlbumInfo& album);
+    void BrowseBasket(bool addToHistory);
+    void StartQuickSearch(const std::string& text, bool addToHistory);
+    // A shell location: its folder when it has one, else the home folder.
+    void BrowseToPidl(const std::string& path, const std::string& displayName);
+    void GoBack();
+    void GoForward();
+    void Refresh();
+
+    // ---- Selection (once per idle pass) ----
+    bool TakeSelectionChanged();
+    void OnSelectionChanged();
+
+    // ---- Commands ----
+    void OnCommand(int id);
+    // A handler and its target exist (buttons of other commands are hidden).
+    bool IsCommandAvailable(int id) const;
+    bool IsCommandEnabled(int id) const;
+    CommandState CurrentCommandState() const;
+    // Enables and checks actions and toolbar buttons (idle time, menus).
+    void UpdateCommandStates();
+    QAction* Action(int id) const;
+    // The About box of the application object (57664; 32825 calls it too).
+    void SetAboutHandler(std::function<void()> onAbout) { m_onAbout = std::move(onAbout); }
+    // The viewer gets commands first in viewer mode.
+    void SetViewerCommandTarget(CommandTarget* target) { m_viewerTarget = target; }
+
+    // ---- Full screen (the viewer's F key) ----
+    void ToggleFullScreen();
+    bool IsFullScreenMode() const { return m_fullScreen; }
+
+    // ---- Tips: the help window's links point at a pane ----
+    void ShowTip(const std::string& name);
+    QRect TipTarget() const { return m_tipTarget; }
+    bool IsTipOutlineShown() const { return m_tipPhase; }
+
+    // ---- Drives attached and removed ----
+    void OnMountsChanged(const platform::MountChanges& changes);
+    // The drive list's owner (the folder tree) reloads its drive items here.
+    void SetDriveListReload(std::function<void()> reload) { m_reloadDrives = std::move(reload); }
+    // Where the mini-basket's content comes from once the basket exists.
+    void SetBasketSource(std::function<CFileObjectTable()> source);
+
+    // ---- What panes and tests read ----
+    platform::WindowHandle Handle() const { return m_handle; }
+    CFileObjectRegistry& Registry() { return m_registry; }
+    CBrowseManager& BrowseManager() { return *m_browse; }
+    CThumbnailManager& ThumbnailManager() { return *m_thumbnails; }
+    CFileListCtrl* FileList() const { return m_fileList; }
+    CFileListModel& FileListModel() { return *m_fileListModel; }
+    CNavBarCtrl* AddressBar() const { return m_addressBar; }
+    CQuickSearchCtrl* SearchBox() const { return m_searchBox; }
+    CSimpleSplitter* Splitter() const { return m_splitter; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
+    CMainToolBar* MainToolBar() const { return m_mainToolBar; }
+    CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
+    const FrameLayout& Layout() const { return m_layout; }
+    FrameMode Mode() const { return m_mode; }
+    bool IsListingBusy() const { return m_listingBusy; }
+    BandHit HoveredButton() const { return m_hovered; }
+    const std::string& WatchedFolder() const { return m_watcher.WatchedPath(); }
+    int SelectionCount() const { return m_selectionCount; }
+    // Paints the frame's own parts (band, buttons, background) into `painter`.
+    void PaintFrame(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- creation (MainFrame.cpp) ----
+    void CreatePanes();
+    std::intptr_t OnMessage(const platform::Message& message);
+    void OnListingReady();
+    void OnItemReady(int index);
+
+    // ---- the band (MainFrameBand.cpp) ----
+    void LoadBandImages();
+    BandButtonSizes ButtonSizes() const;
+    void Relayout();
+    void UpdateHover(const QPoint& point);
+    void OnBandRelease(BandHit hit);
+    bool HandleWindowEdges(QEvent* event);
+    void ResizeFromEdge(const QPoint& global);
+    void TipTick();
+    void EndTip();
+    QRect TipRectFor(const std::string& name) const;
+
+    // ---- navigation (MainFrameNavigation.cpp) ----
+    void BeginNavigation();
+    void WatchFolder(const std::string& folder);
+    void ShowLocation(const BrowseLocation& location);
+    void AfterHistoryStep(const std::string& text);
+    void OpenFromList(const std::string& path);
+
+    // ---- state (MainFrameState.cpp) ----
+    void RestoreGeometry();
+    bool OpenCommandLine(const std::vector<std::string>& commandLine);
+    void RestoreLastLocation();
+    void SaveState();
+
+    // ---- commands (MainFrameCommands.cpp) ----
+    void CreateActions();
+    void OnDropDown(int id, const QRect& button);
+    QMenu* BuildMenu(const std::vector<int>& ids);
+    void OnPrint();
+    void OnSync();
+    void OnThemeColors();
+    void OnAbout();
+    void OnActivate();
+    void OnBatchTool(int id);
+
+    platform::SettingsStore& m_settings;
+    std::string m_resourceDir;
+
+    // The long-lived objects, in construction order (destroyed in reverse).
+    CFileObjectRegistry m_registry;
+    std::unique_ptr<CFileListModel> m_fileListModel;
+    platform::WindowHandle m_handle = 0;
+    std::unique_ptr<CBrowseManager> m_browse;
+    std::unique_ptr<CThumbnailManager> m_thumbnails;
+    CFolderWatcher m_watcher;
+    std::unique_ptr<platform::MountWatch> m_mounts;
+    // The online service connection the sync wizard uses; its thread lives
+    // as long as the frame and goes first when the frame is destroyed.
+    std::unique_ptr<online::CProtocol_v1> m_protocol;
+
+    // Child windows (owned by Qt as children; deleted in order by the destructor).
+    CFileListCtrl* m_fileList = nullptr;
+    CNavBarCtrl* m_addressBar = nullptr;
+    CQuickSearchCtrl* m_searchBox = nullptr;
+    CMainToolBar* m_mainToolBar = nullptr;
+    CMainToolBar* m_thumbToolBar = nullptr;
+    CSimpleSplitter* m_splitter = nullptr;
+    CInfoBar* m_infoBar = nullptr;
+    // The navigation pane's place until the pane exists: pane 0 of the splitter.
+    QWidget* m_navPane = nullptr;
+    QSocketNotifier* m_mountNotifier = nullptr;
+    QWidget* m_tipOverlay = nullptr;
+    // Later panes: the viewer, its toolbar
+    // and film strip (viewer, viewerToolBar, filmStrip), the mini-basket and
+    // the trees inside the navigation pane, the preview and help windows.
+    CommandTarget* m_viewerTarget = nullptr;
+    std::function<void()> m_reloadDrives;
+    std::function<CFileObjectTable()> m_basketSource;
+    std::function<void()> m_onAbout;
+
+    std::map<int, QAction*> m_actions;
+    std::map<std::string, QPixmap> m_bandImages;
+    FrameLayout m_layout;
+    FrameMode m_mode = FrameMode::Browser;
+    bool m_hasSelection = false;
+    int m_selectionCount = 0;
+    bool m_listingBusy = false;
+    // The computer's drive list is shown (it has no history entry).
+    bool m_showingDriveList = false;
+    bool m_fullScreen = false;
+    QRect m_normalGeometry;
+    bool m_wasMaximized = false;
+    bool m_startMaximized = false;
+    // A file named on the command line: selected when its folder is listed.
+    std::string m_fileToSelect;
+
+    BandHit m_hovered = BandHit::Client;
+    QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered
+    bool m_movingByHand = false;
+    QPoint m_moveOffset;
+    unsigned m_resizeEdges = 0;
+    QRect m_resizeStart;
+    QPoint m_resizeFrom;
+    bool m_edgeCursor = false;
+
+    QRect m_tipTarget;
+    bool m_tipPhase = false; // the outline shows
+    QBasicTimer m_tipBlink;  // timer 1, 300 ms
+    QBasicTimer m_tipEnd;    // timer 2, 4000 ms
+};
+
+} // namespace ui

@@ -1,0 +1,191 @@
+// The main frame's navigation: every entry point stops the folder watcher,
+// marks the listing busy, empties the file list and starts one listing job
+// on the browse manager; back, forward and refresh re-browse the history.
+
+#include "ui/MainFrame.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "platform/TextCase.h"
+#include "platform/ThreadChecks.h"
+#include "ui/BarEdit.h"
+#include "ui/Strings.h"
+#include "widgets/FileListCtrl.h"
+#include "widgets/FileListModel.h"
+
+#include <algorithm>
+
+namespace ui {
+using platform::EqualsIgnoringCase;
+
+void CMainFrame::BeginNavigation() {
+    m_watcher.Stop();
+    m_showingDriveList = false;
+    m_listingBusy = true;
+    m_fileListModel->SetLoading(true);
+    m_fileListModel->ShowTable(CFileObjectRefTable());
+    m_fileList->OnTableShown();
+}
+
+void CMainFrame::WatchFolder(const std::string& folder) {
+    m_watcher.Watch(folder, m_handle);
+}
+
+bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
+    ORVANTA_ASSERT_UI_THREAD();
+    // The drive list and the desktop are named, not typed as paths.
+    const bool driveList = EqualsIgnoringCase(path, m_browse->DriveListName());
+    const bool desktop = EqualsIgnoringCase(path, m_browse->DesktopName());
+    std::string folder = path;
+    if (!driveList && !desktop) {
+        if (folder.empty() || !platform::IsDirectory(folder)) {
+            platform::ShowMessageBox(kPathNotValid);
+            return false;
+        }
+        if (folder.back() != '/') {
+            folder.push_back('/');
+        }
+    }
+    BeginNavigation();
+    m_showingDriveList = driveList;
+    m_addressBar->SetLocationText(folder);
+    // The folder tree selects the folder's item here once it exists (its
+    // selection then starts the listing); until then the listing starts directly.
+    if (m_browse->BrowseFolder(folder, addToHistory) == 0) {
+        // Refused (the thumbnail cache): the manager lists the current
+        // location again, which shows in the bar and is watched again.
+        if (m_browse->CurrentLocation() != nullptr) {
+            AfterHistoryStep(m_browse->CurrentLocation()->text);
+        }
+        return false;
+    }
+    if (!driveList) {
+        WatchFolder(desktop ? m_browse->DesktopPath() : folder);
+    }
+    return true;
+}
+
+void CMainFrame::BrowseAlbum(const AlbumInfo& album) {
+    ORVANTA_ASSERT_UI_THREAD();
+    BeginNavigation();
+    m_browse->BrowseAlbum(album);
+    m_addressBar->SetLocationText(album.name);
+}
+
+void CMainFrame::BrowseBasket(bool addToHistory) {
+    ORVANTA_ASSERT_UI_THREAD();
+    BeginNavigation();
+    m_browse->ShowBasket(m_basketSource ? m_basketSource() : CFileObjectTable(), addToHistory);
+    m_addressBar->SetLocationText(kMiniBasketText);
+}
+
+void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
+    ORVANTA_ASSERT_UI_THREAD();
+    m_basketSource = source;
+    m_browse->SetBasketSource(std::move(source));
+}
+
+void CMainFrame::StartQuickSearch(const std::string& text, bool addToHistory) {
+    ORVANTA_ASSERT_UI_THREAD();
+    // The preview's pending load is stopped here once the preview exists.
+    BeginNavigation();
+    m_browse->Search(text, addToHistory);
+    m_addressBar->SetLocationText(kSearchPrefix + text);
+}
+
+void CMainFrame::BrowseToPidl(const std::string& path, const std::string& displayName) {
+    ORVANTA_ASSERT_UI_THREAD();
+    (void)displayName; // the address bar shows the folder, so Enter browses it again
+    const std::string folder = platform::IsDirectory(path) ? path : platform::HomeDirectory();
+    BrowseToFolder(folder, true);
+}
+
+void CMainFrame::ShowLocation(const BrowseLocation& location) {
+    switch (location.kind) {
+    case BrowseLocation::kSearch:
+        m_addressBar->SetLocationText(kSearchPrefix + location.text);
+        return;
+    case BrowseLocation::kBasket:
+        m_addressBar->SetLocationText(kMiniBasketText);
+        return;
+    default:
+        m_addressBar->SetLocationText(location.text);
+        return;
+    }
+}
+
+void CMainFrame::AfterHistoryStep(const std::string& text) {
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (text.empty() || location == nullptr) {
+        return;
+    }
+    ShowLocation(*location);
+    if (location->kind == BrowseLocation::kFolder &&
+        !EqualsIgnoringCase(location->text, m_browse->DriveListName())) {
+        WatchFolder(EqualsIgnoringCase(location->text, m_browse->DesktopName())
+                        ? m_browse->DesktopPath()
+                        : location->text);
+    }
+}
+
+void CMainFrame::GoBack() {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_browse->HistorySize() == 0) {
+        return;
+    }
+    BeginNavigation();
+    AfterHistoryStep(m_browse->Back());
+}
+
+void CMainFrame::GoForward() {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_browse->HistorySize() == 0) {
+        return;
+    }
+    BeginNavigation();
+    AfterHistoryStep(m_browse->Forward());
+}
+
+void CMainFrame::Refresh() {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_browse->CurrentLocation() == nullptr && !m_showingDriveList) {
+        return;
+    }
+    m_listingBusy = true;
+    m_fileListModel->SetLoading(true);
+    m_fileListModel->ShowTable(CFileObjectRefTable());
+    m_fileList->OnTableShown();
+    // The drive list is listed without a history entry of its own, so the
+    // current location would be the one before it.
+    if (m_showingDriveList) {
+        m_browse->BrowseDriveList();
+        return;
+    }
+    m_browse->Refresh();
+    // The folder tree is rebuilt and its folder re-selected here once it exists.
+}
+
+void CMainFrame::OpenFromList(const std::string& path) {
+    platform::ShellOpen(path);
+}
+
+void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
+    ORVANTA_ASSERT_UI_THREAD();
+    const auto removable = [](const std::vector<platform::Volume>& volumes) {
+        return std::any_of(volumes.begin(), volumes.end(), platform::IsRemovableMount);
+    };
+    if (!removable(changes.arrived) && !removable(changes.removed)) {
+        return;
+    }
+    // The acquire wizard opens here for an arrival (when "ShowAquire" is set)
+    // once it exists. The drive list follows the drives.
+    if (m_reloadDrives) {
+        m_reloadDrives();
+    }
+    if (m_showingDriveList) {
+        Refresh();
+    }
+}
+
+} // namespace ui
