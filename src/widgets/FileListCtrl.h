@@ -4,7 +4,8 @@
 // CFileListModel: uniform slots of (s + 5) × (s + 30), every cell painted
 // by one delegate (thumbnail or icon through CThumbnailManager, caption,
 // selection outline), the empty and loading texts, zoom, and the click and
-// navigation-key selection rules of FileListCursor. It raises a
+// navigation-key selection rules of FileListCursor. Thumbnails the budget
+// let go are read back on workers for the cells in view and around them. It raises a
 // "selection changed" flag that its owner reads when idle. User-interface
 // thread.
 
@@ -13,8 +14,11 @@
 
 #include <QListView>
 
+#include <memory>
+
 class CFileListModel;
 class CThumbnailManager;
+class CThumbnailReloader;
 
 namespace platform {
 class SettingsStore;
@@ -73,6 +77,9 @@ private:
     void CursorChanged();
     void ApplyGrid();
     void PaintEmpty();
+    // Hands the reloader the entries whose thumbnails the budget let go:
+    // the visible cells first, then two screens below and above.
+    void WantEvictedThumbnails();
 
     CFileListModel& m_model;
     platform::SettingsStore& m_settings;
@@ -80,4 +87,5 @@ private:
     int m_thumbSize;
     bool m_zoomAllowed = true;
     bool m_selectionChanged = false;
+    std::unique_ptr<CThumbnailReloader> m_reloader;
 };

@@ -1,6 +1,7 @@
 #include "files/objects/FileObject.h"
 
 #include "files/objects/FileObjectRegistry.h"
+#include "files/thumbnails/ThumbnailBudget.h"
 #include "files/thumbnails/ThumbnailDib.h"
 
 CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
@@ -8,7 +9,9 @@ CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
     fileName = LastComponent(m_fullPath);
 }
 
-CFileObject::~CFileObject() = default;
+CFileObject::~CFileObject() {
+    thumbnails::ForgetThumbnail(*this);
+}
 
 std::string CFileObject::LastComponent(const std::string& path) {
     std::string trimmed = path;
@@ -19,9 +22,18 @@ std::string CFileObject::LastComponent(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-void CFileObject::SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail) {
+void CFileObject::SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail, bool onScreen) {
     std::lock_guard lock(m_lock);
     m_thumbnail = std::move(thumbnail);
+    m_thumbnailEvicted = false;
+    // Last: the budget may evict this very thumbnail when it is full.
+    thumbnails::NoteThumbnailHeld(*this, m_thumbnail ? m_thumbnail->Bytes() : 0, onScreen);
+}
+
+std::unique_ptr<ThumbnailDib> CFileObject::EvictThumbnail() {
+    std::lock_guard lock(m_lock);
+    m_thumbnailEvicted = true;
+    return std::move(m_thumbnail);
 }
 
 std::string CFileObject::KeywordsText() const {

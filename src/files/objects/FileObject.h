@@ -59,9 +59,17 @@ public:
 
     // The thumbnail and its flag: take Lock() around reading or replacing them.
     ThumbnailDib* GetThumbnail() const { return m_thumbnail.get(); }
-    void SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail);
+    // `onScreen`: it is about to be drawn, so the thumbnail budget keeps it
+    // before those not drawn yet.
+    void SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail, bool onScreen = false);
     bool IsThumbnailLoaded() const { return m_thumbnailLoaded; }
     void SetThumbnailLoaded(bool loaded) { m_thumbnailLoaded = loaded; }
+    // The thumbnail budget let the decoded thumbnail go while its cache file
+    // stays good: ReloadThumbnail reads it back. Cleared by SetThumbnail.
+    bool IsThumbnailEvicted() const { return m_thumbnailEvicted; }
+    // For the thumbnail budget and the loader (lock held): takes the
+    // thumbnail away, if any, and marks it evicted.
+    std::unique_ptr<ThumbnailDib> EvictThumbnail();
     std::recursive_mutex& Lock() const { return m_lock; }
 
     CFileObjectRegistry* GetRegistry() const { return m_registry.load(); }
@@ -82,6 +90,7 @@ private:
     bool m_isDrive = false;
     std::unique_ptr<ThumbnailDib> m_thumbnail;
     bool m_thumbnailLoaded = false;
+    bool m_thumbnailEvicted = false;
     std::atomic<CFileObjectRegistry*> m_registry;
     mutable std::recursive_mutex m_lock;
 };
