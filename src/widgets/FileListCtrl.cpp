@@ -306,10 +306,11 @@ void CFileListCtrl::paintEvent(QPaintEvent* event) {
 
 void CFileListCtrl::WantEvictedThumbnails() {
     const int count = m_model.rowCount();
+    // By the uniform slots: a point in view may fall between two cells.
     const int columns = std::max(1, Columns());
-    const QModelIndex top = indexAt(QPoint(1, 1));
-    const int first = top.isValid() ? top.row() / columns * columns : 0;
-    const int screen = (RowsInView() + 1) * columns;
+    const int slotHeight = std::max(1, gridSize().height());
+    const int first = verticalOffset() / slotHeight * columns;
+    const int screen = (viewport()->height() / slotHeight + 2) * columns;
     std::vector<CThumbnailReloader::Wanted> wanted;
     const auto want = [&](int from, int to, bool visible) {
         for (int row = std::max(from, 0); row < std::min(to, count); ++row) {
