@@ -4,10 +4,21 @@
 // times, browses away and back and times the way back from the click to
 // the moment every cell in view holds its thumbnail. Prints the median and
 // each run's wall and CPU time (all threads). Offscreen, 1600 x 1000.
+//
+//   orvanta_frame_bench --scroll FOLDER ACCOUNT [STRIDE]
+// Memory at scale: lists FOLDER in the account ACCOUNT (made on first use
+// and kept, with its catalogue and thumbnail cache, so that a second run
+// lists a cached folder), waits for the listing's thumbnail job, scrolls
+// from the top to the end a screen at a time (every STRIDE-th screen, 1
+// unless given) waiting at each stop for every visible cell's thumbnail,
+// then jumps to the top and back to the end, timing the jump until the
+// cells in view are painted. Prints the peak resident memory of the
+// process and the decoded thumbnails held.
 
 #include "catalogue/Catalog.h"
 #include "files/draw/ThumbnailManager.h"
 #include "files/thumbnails/CachePaths.h"
+#include "files/thumbnails/ThumbnailBudget.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -16,6 +27,7 @@
 #include "widgets/FileListModel.h"
 
 #include <QApplication>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -79,9 +92,100 @@ bool VisibleCellsReady(ui::CMainFrame& frame, int expectedRows) {
     return true;
 }
 
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+int Scroll(int argc, char** argv) {
+    const std::string folder = fs::absolute(argv[2]).string();
+    const std::string home = fs::absolute(argv[3]).string();
+    const int stride = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        pictures += entry.is_regular_file() ? 1 : 0;
+    }
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        unsetenv(name);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    platform::MessageLoop::Instance().SetUiThread();
+    const std::string data = platform::AppDataDirectory();
+    platform::CreateDirectories(data + "/Thumbs");
+    const bool cached = fs::exists(data + "/db.db3");
+    if (!cached) {
+        fs::copy_file(ORVANTA_TEMPLATE_CATALOG, data + "/db.db3");
+    }
+    catalogue::SetCatalogPath(data + "/db.db3");
+    files::SetThumbnailDir(data + "/Thumbs");
+    platform::SettingsStore settings(home + "/Orvanta.conf");
+    ui::CMainFrame frame(settings, platform::ResourceDirectory(), data + "/Thumbs");
+    frame.resize(1600, 1000);
+    frame.show();
+    CFileListCtrl* list = frame.FileList();
+    CFileListModel& model = frame.FileListModel();
+
+    const auto listed = std::chrono::steady_clock::now();
+    frame.BrowseToFolder(folder, true);
+    PumpUntil([&] {
+        if (frame.IsListingBusy() || model.rowCount() != pictures) {
+            return false;
+        }
+        const CFileObjectPtr last = model.EntryAt(pictures - 1);
+        std::lock_guard lock(last->Lock());
+        return last->IsThumbnailLoaded();
+    });
+    std::printf("%s listing of %d pictures: %.1f s; peak %ld MiB, thumbnails held %zu (%zu MiB)\n",
+                cached ? "cached" : "first", pictures, MsSince(listed) / 1000, PeakKiB() / 1024,
+                thumbnails::ThumbnailsHeld(), thumbnails::ThumbnailBytesHeld() >> 20);
+
+    QScrollBar* bar = list->verticalScrollBar();
+    const int page = std::max(1, list->viewport()->height());
+    const auto scrolled = std::chrono::steady_clock::now();
+    int stops = 0;
+    for (int at = 0;; at = std::min(at + stride * page, bar->maximum())) {
+        bar->setValue(at);
+        if (!PumpUntil([&] { return VisibleCellsReady(frame, pictures); })) {
+            std::fprintf(stderr, "the cells at %d never filled\n", at);
+            return 1;
+        }
+        ++stops;
+        if (at == bar->maximum()) {
+            break;
+        }
+    }
+    std::printf("scrolled through %d screens in %.1f s; peak %ld MiB, thumbnails held %zu (%zu "
+                "MiB)\n",
+                stops, MsSince(scrolled) / 1000, PeakKiB() / 1024, thumbnails::ThumbnailsHeld(),
+                thumbnails::ThumbnailBytesHeld() >> 20);
+    for (int run = 0; run < 3; ++run) {
+        bar->setValue(0);
+        PumpUntil([&] { return VisibleCellsReady(frame, pictures); });
+        const auto jumped = std::chrono::steady_clock::now();
+        bar->setValue(bar->maximum());
+        PumpUntil([&] { return VisibleCellsReady(frame, pictures); });
+        std::printf("  jump to the end: every visible cell painted after %.1f ms\n",
+                    MsSince(jumped));
+    }
+    std::printf("peak resident memory: %ld MiB\n", PeakKiB() / 1024);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--scroll") {
+        return Scroll(argc, argv);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvanta_frame_bench FOLDER [RUNS]\n");
         return 1;

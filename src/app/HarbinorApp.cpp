@@ -5,6 +5,7 @@
 #include "catalogue/Catalog.h"
 #include "catalogue/CatalogTemplate.h"
 #include "files/thumbnails/CachePaths.h"
+#include "files/thumbnails/ThumbnailBudget.h"
 #include "platform/CrashHandler.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
@@ -18,9 +19,19 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 CHarbinorApp* g_app = nullptr;
+
+// "thumbnailbudget": the MiB of decoded thumbnails kept in memory (128
+// unless set; at least 32, a screen of the smallest cells on a large display).
+void ApplyThumbnailBudget(const platform::SettingsStore& settings) {
+    constexpr int kDefaultMiB = static_cast<int>(thumbnails::kDefaultThumbnailBudget >> 20);
+    const int mib = std::max(settings.GetInt("", "thumbnailbudget", kDefaultMiB), 32);
+    thumbnails::SetThumbnailBudget(static_cast<std::size_t>(mib) << 20);
+}
 
 } // namespace
 
@@ -62,6 +73,7 @@ bool CHarbinorApp::InitInstance() {
     OpenAndUpgradeCatalog();
 
     platform::CreateDirectory(m_thumbnailDir);
+    ApplyThumbnailBudget(platform::AppSettings());
     LoadThemeColors(platform::AppSettings());
     app::SendFirstRunNotification(platform::AppSettings());
 

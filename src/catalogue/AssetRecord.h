@@ -69,4 +69,8 @@ struct AssetRecord {
 
     // Ids into the catalogue's keyword table, in link order.
     std::vector<std::int32_t> keywordIds;
+
+    // Takes over what an image row gives (size, type, the texts, rating,
+    // date taken) and the keyword ids, as a read of that row would set them.
+    void TakeImageRow(AssetRecord&& row);
 };

@@ -70,9 +70,55 @@ bool CCatalog::OpenMain() {
 
 bool CCatalog::RelaxCommitFlushes() {
     try {
+        // With a rollback journal a power cut during a relaxed commit can
+        // damage the file; only the write-ahead log keeps it sound.
+        {
+            CppSQLite3Query mode = m_mainDb.Query("PRAGMA journal_mode;");
+            if (mode.IsEnd() || mode.ColumnText(0) != "wal") {
+                return false;
+            }
+        }
         m_mainDb.Execute("PRAGMA synchronous=NORMAL;");
         return true;
     } catch (const CppSQLite3Exception&) {
         return false;
     }
+}
+
+CCatalog::WriteGroup::WriteGroup(CCatalog& catalog) : m_db(catalog.m_mainDb) {
+    try {
+        // Takes the write lock now (waiting as any write would), so that no
+        // statement of the group fails halfway for want of it.
+        m_open = m_db.Execute("BEGIN IMMEDIATE;") == 0;
+    } catch (const CppSQLite3Exception&) {
+        // The statements then commit one by one, as without a group.
+    }
+}
+
+CCatalog::WriteGroup::~WriteGroup() {
+    Commit();
+}
+
+bool CCatalog::WriteGroup::Commit() {
+    if (!m_open) {
+        // Never began (each statement committed by itself), or committed.
+        return true;
+    }
+    m_open = false;
+    if (!m_db.InTransaction()) {
+        return false; // given up by SQLite after an error
+    }
+    try {
+        if (m_db.Execute("COMMIT;") == 0) {
+            return true;
+        }
+    } catch (const CppSQLite3Exception&) {
+    }
+    try {
+        // Never leave the connection inside a transaction.
+        m_db.Execute("ROLLBACK;");
+    } catch (const CppSQLite3Exception&) {
+        // SQLite already rolled it back (a full disk, for instance).
+    }
+    return false;
 }

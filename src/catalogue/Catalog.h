@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,32 @@ bool CheckCatalogueFile(const std::string& path, std::string& error);
 
 } // namespace catalogue
 
+// The asset rows of one folder read at once (CCatalog::ReadFolderAssets).
+struct FolderAssets {
+    // Keyed by file name; where two rows share a name the lower id counts,
+    // as for LookupAsset.
+    std::unordered_map<std::string, AssetRecord> byName;
+    // The reading connection's data version at the moment of reading (-1:
+    // unknown). While it has not changed, no other connection wrote, so a
+    // name missing here is missing from the catalogue.
+    long long dataVersion = -1;
+};
+
+// An asset row as the listings by id read it (CCatalog::ReadListedAssets):
+// its stamps as stored (whoever applies them parses them) and, for an image
+// whose image row exists, that row and its keyword ids in `image`.
+struct ListedAssetRow {
+    std::int32_t id = -1;
+    std::int32_t folderId = -1;
+    std::string fileName;
+    std::string timesynced;
+    std::string timescanned;
+    bool isimage = false;
+    bool isfolder = false;
+    bool imageRead = false;
+    AssetRecord image;
+};
+
 class CCatalog {
 public:
     CCatalog();
@@ -40,10 +67,39 @@ public:
 
     bool OpenMain();
     // From now on a commit on the main connection does not wait for the disk:
-    // the WAL journal keeps the catalogue sound if the process dies, and only
-    // a power cut could lose the last writes. For long runs of writes such as
-    // indexing. False on error (commits then keep flushing).
+    // the write-ahead log keeps the catalogue sound if the process dies, and
+    // only a power cut could lose the last writes (which the next listing or
+    // indexing run records again). Every statement still commits on its own.
+    // Only a catalogue in WAL mode is relaxed; false for any other (its
+    // commits keep flushing) and on error.
     bool RelaxCommitFlushes();
+
+    // Groups the main connection's statements into one transaction until
+    // Commit (or its end): for a run of inserts that would otherwise commit
+    // (and write the log) one by one. Every statement stays as it is; a
+    // process that dies meanwhile loses only the group. Hold it briefly and
+    // use no other connection to the catalogue meanwhile (that one would
+    // wait for this one's write lock).
+    class WriteGroup {
+    public:
+        explicit WriteGroup(CCatalog& catalog);
+        // Commits what is still open.
+        ~WriteGroup();
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+
+        // Whether statements now still join the group: false when it could
+        // not begin (each statement commits by itself) and after SQLite gave
+        // it up on an error (a full disk): what it held is gone.
+        bool Open() const { return m_open && m_db.InTransaction(); }
+        // False when the group's statements did not reach the catalogue:
+        // the rows they inserted are not there (their ids mean nothing).
+        bool Commit();
+
+    private:
+        CppSQLite3DB& m_db;
+        bool m_open = false;
+    };
 
     // Brings a catalogue at schema version 0 or 1 to version 2. True when the
     // version row was written. A failing step is shown in a message box.
@@ -73,10 +129,22 @@ public:
     // update. Either way false when the keyword links could not be written.
     bool SaveImage(AssetRecord* object);
     bool ReadKeywordIds(AssetRecord* object);
-    // ReadImage (not exists-only) for many images at once, a few statements
-    // per batch of them instead of two per image: what the listings of
-    // thousands of search hits or album members use.
-    bool ReadImages(const std::vector<AssetRecord*>& objects);
+    // What LookupAsset reads for every file of a folder (the asset row and,
+    // for images, the image row and keyword ids), with one statement for the
+    // rows and one for the keyword links instead of three per file: what a
+    // folder listing of thousands of known files uses. False, with nothing
+    // read, on error.
+    bool ReadFolderAssets(std::int32_t folderId, FolderAssets& assets);
+    // The rows of the asset ids (ascending; at most a few hundred), with the
+    // image rows and keyword ids ReadImage would read: one statement for the
+    // rows and one for the links. Ids without a row are left out. False on
+    // error.
+    bool ReadListedAssets(std::span<const std::int32_t> sortedIds,
+                          std::vector<ListedAssetRow>& rows);
+    // SQLite's data version of the main connection: it changes whenever
+    // another connection (of this process or another) committed a change.
+    // -1 on error.
+    long long DataVersion();
     void WriteKeywordLinks(AssetRecord* object);
     // Removes the asset, its album and keyword links and its image row; the
     // folder and the keywords stay. False when a statement failed.

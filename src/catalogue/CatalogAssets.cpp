@@ -19,11 +19,19 @@ bool HasAsset(const AssetRecord* object) {
     return object != nullptr && object->assetId != kNone;
 }
 
-// Copies the columns of the image row query into the record, in the query's order.
-void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object) {
-    object.width = row.ColumnInt(0);
-    object.height = row.ColumnInt(1);
-    object.type = row.ColumnInt(2);
+// The image row's columns as ReadImage selects them, from `first` on.
+constexpr const char* kImageColumns =
+    "width, height,type, description,title, artist,copyright, usercomment, equipmake, "
+    "equipmodel, orientation, exposuretime, exposurebios, exposureprog, fnumber, isospeed, "
+    "shutterspeed, aperture, brightness, maxaperture, meteringmode, lightsource, flash, "
+    "focallength, makernote,rating,datetaken";
+
+// Copies the columns of the image row query into the record, in the query's
+// order, starting at column `first`.
+void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object, int first = 0) {
+    object.width = row.ColumnInt(first);
+    object.height = row.ColumnInt(first + 1);
+    object.type = row.ColumnInt(first + 2);
     std::string* const texts[] = {
         &object.description,  &object.title,        &object.artist,       &object.copyright,
         &object.usercomment,  &object.equipmake,    &object.equipmodel,   &object.orientation,
@@ -32,7 +40,7 @@ void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object) {
         &object.maxaperture,  &object.meteringmode, &object.lightsource,  &object.flash,
         &object.focallength,  &object.makernote,
     };
-    int column = 3;
+    int column = first + 3;
     for (std::string* text : texts) {
         *text = row.ColumnText(column++);
     }
@@ -143,57 +151,172 @@ bool CCatalog::ReadImage(AssetRecord* object, bool existsOnly) {
     }
 }
 
-bool CCatalog::ReadImages(const std::vector<AssetRecord*>& objects) {
-    constexpr size_t kBatch = 500;
+long long CCatalog::DataVersion() {
     try {
-        for (size_t first = 0; first < objects.size(); first += kBatch) {
-            std::unordered_map<std::int32_t, AssetRecord*> byId;
-            std::string ids;
-            for (size_t i = first; i < std::min(objects.size(), first + kBatch); ++i) {
-                if (HasAsset(objects[i])) {
-                    byId.emplace(objects[i]->assetId, objects[i]);
-                    if (!ids.empty()) {
-                        ids += ',';
-                    }
-                    ids += std::to_string(objects[i]->assetId);
+        CppSQLite3Query row = m_mainDb.Query("PRAGMA data_version;");
+        return row.IsEnd() ? -1 : row.ColumnInt64(0);
+    } catch (const CppSQLite3Exception&) {
+        return -1;
+    }
+}
+
+bool CCatalog::ReadFolderAssets(std::int32_t folderId, FolderAssets& folder) {
+    auto& assets = folder.byName;
+    assets.clear();
+    folder.dataVersion = -1;
+    // The rows, the links and the data version from one snapshot of the file.
+    const bool own = !m_mainDb.InTransaction();
+    try {
+        if (own) {
+            m_mainDb.Execute("BEGIN;");
+        }
+        // Images whose image row was read: their keyword ids follow.
+        std::unordered_map<std::int32_t, AssetRecord*> withImageRow;
+        {
+            CppSQLite3Query rows = m_mainDb.Query(FormatSql(
+                "SELECT assets.id,assets.filename,assets.timesynced,assets.timescanned,"
+                "assets.isimage,assets.isfolder,image.assetid,%s FROM assets LEFT JOIN image ON "
+                "(image.assetid = assets.id) WHERE (assets.folderid = %d)",
+                kImageColumns, folderId));
+            for (; !rows.IsEnd(); rows.Next()) {
+                const std::int32_t id = rows.ColumnInt(0);
+                auto [at, added] = assets.try_emplace(rows.ColumnText(1));
+                AssetRecord& record = at->second;
+                if (!added && record.assetId < id) {
+                    continue;
+                }
+                if (!added) {
+                    withImageRow.erase(record.assetId);
+                    record = AssetRecord();
+                }
+                record.fileName = at->first;
+                record.folderId = folderId;
+                record.assetId = id;
+                record.timesynced.ParseDateTime(rows.ColumnText(2));
+                record.timescanned.ParseDateTime(rows.ColumnText(3));
+                record.isimage = rows.ColumnInt(4) != 0;
+                record.isfolder = rows.ColumnInt(5) != 0;
+                if (record.isimage && !rows.ColumnIsNull(6)) {
+                    ReadImageColumns(rows, record, 7);
+                    withImageRow.emplace(id, &record);
                 }
             }
-            if (ids.empty()) {
-                continue;
+        }
+        CppSQLite3Query links = m_mainDb.Query(FormatSql(
+            "SELECT assettokeyword.assetid, keywords.id FROM assets,assettokeyword,keywords WHERE "
+            "(assets.folderid = %d) AND (assettokeyword.assetid = assets.id) AND "
+            "(assettokeyword.keywordid = keywords.id)",
+            folderId));
+        for (; !links.IsEnd(); links.Next()) {
+            auto found = withImageRow.find(links.ColumnInt(0));
+            if (found != withImageRow.end()) {
+                found->second->keywordIds.push_back(links.ColumnInt(1));
             }
-            std::unordered_map<std::int32_t, std::vector<std::int32_t>> keywords;
-            {
-                CppSQLite3Query rows = m_mainDb.Query(
-                    "SELECT width, height,type, description,title, artist,copyright, usercomment, "
-                    "equipmake, equipmodel, orientation, exposuretime, exposurebios, exposureprog, "
-                    "fnumber, isospeed, shutterspeed, aperture, brightness, maxaperture, "
-                    "meteringmode, lightsource, flash, focallength, makernote,rating,datetaken,"
-                    "assetid FROM image WHERE image.assetid IN (" +
-                    ids + ")");
-                for (; !rows.IsEnd(); rows.Next()) {
-                    auto found = byId.find(rows.ColumnInt(27));
-                    if (found != byId.end()) {
-                        ReadImageColumns(rows, *found->second);
-                        keywords[found->first]; // has an image row: its keyword ids are read
-                    }
+        }
+        links.Finalize();
+        folder.dataVersion = DataVersion();
+        if (own) {
+            m_mainDb.Execute("COMMIT;");
+        }
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        // A record with part of its keyword links would write the rest away
+        // on its next save.
+        assets.clear();
+        folder.dataVersion = -1;
+        if (own && m_mainDb.InTransaction()) {
+            try {
+                m_mainDb.Execute("ROLLBACK;");
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        return false;
+    }
+}
+
+void AssetRecord::TakeImageRow(AssetRecord&& row) {
+    width = row.width;
+    height = row.height;
+    type = row.type;
+    std::string AssetRecord::*const texts[] = {
+        &AssetRecord::description,  &AssetRecord::title,        &AssetRecord::artist,
+        &AssetRecord::copyright,    &AssetRecord::usercomment,  &AssetRecord::equipmake,
+        &AssetRecord::equipmodel,   &AssetRecord::orientation,  &AssetRecord::exposuretime,
+        &AssetRecord::exposurebios, &AssetRecord::exposureprog, &AssetRecord::fnumber,
+        &AssetRecord::isospeed,     &AssetRecord::shutterspeed, &AssetRecord::aperture,
+        &AssetRecord::brightness,   &AssetRecord::maxaperture,  &AssetRecord::meteringmode,
+        &AssetRecord::lightsource,  &AssetRecord::flash,        &AssetRecord::focallength,
+        &AssetRecord::makernote,    &AssetRecord::datetaken,
+    };
+    for (std::string AssetRecord::*text : texts) {
+        this->*text = std::move(row.*text);
+    }
+    rating = row.rating;
+    keywordIds = std::move(row.keywordIds);
+}
+
+bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
+                                std::vector<ListedAssetRow>& rows) {
+    if (sortedIds.empty()) {
+        return true;
+    }
+    const std::size_t firstRow = rows.size();
+    // The rows of this call, by id (both are read in id order).
+    auto rowOf = [&](std::int32_t id) -> ListedAssetRow* {
+        auto at = std::lower_bound(
+            rows.begin() + static_cast<std::ptrdiff_t>(firstRow), rows.end(), id,
+            [](const ListedAssetRow& row, std::int32_t value) { return row.id < value; });
+        return at != rows.end() && at->id == id ? &*at : nullptr;
+    };
+    try {
+        // A range brings the rows between the ids too: only the ids count.
+        const std::string ids = SqlIdCondition("id", sortedIds);
+        {
+            CppSQLite3Query query =
+                m_mainDb.Query("SELECT folderid, filename,id,timesynced,timescanned,isimage,"
+                               "isfolder FROM assets WHERE " +
+                               ids + " ORDER BY id");
+            for (; !query.IsEnd(); query.Next()) {
+                const std::int32_t id = query.ColumnInt(2);
+                if (!std::binary_search(sortedIds.begin(), sortedIds.end(), id)) {
+                    continue;
+                }
+                ListedAssetRow& row = rows.emplace_back();
+                row.folderId = query.ColumnInt(0);
+                row.fileName = query.ColumnText(1);
+                row.id = id;
+                row.timesynced = query.ColumnText(3);
+                row.timescanned = query.ColumnText(4);
+                row.isimage = query.ColumnInt(5) != 0;
+                row.isfolder = query.ColumnInt(6) != 0;
+            }
+        }
+        {
+            CppSQLite3Query query = m_mainDb.Query(
+                std::string("SELECT ") + kImageColumns + ",assetid FROM image WHERE " +
+                SqlIdCondition("image.assetid", sortedIds) + " ORDER BY assetid");
+            for (; !query.IsEnd(); query.Next()) {
+                ListedAssetRow* row = rowOf(query.ColumnInt(27));
+                if (row != nullptr && row->isimage) {
+                    ReadImageColumns(query, row->image);
+                    row->imageRead = true;
                 }
             }
-            CppSQLite3Query links = m_mainDb.Query(
-                "SELECT assettokeyword.assetid, keywords.id FROM keywords,assettokeyword WHERE "
-                "(assettokeyword.keywordid = keywords.id) AND (assettokeyword.assetid IN (" +
-                ids + "))");
-            for (; !links.IsEnd(); links.Next()) {
-                auto found = keywords.find(links.ColumnInt(0));
-                if (found != keywords.end()) {
-                    found->second.push_back(links.ColumnInt(1));
-                }
-            }
-            for (auto& [id, list] : keywords) {
-                byId[id]->keywordIds = std::move(list);
+        }
+        CppSQLite3Query links = m_mainDb.Query(
+            "SELECT assettokeyword.assetid, keywords.id FROM keywords,assettokeyword WHERE "
+            "(assettokeyword.keywordid = keywords.id) AND " +
+            SqlIdCondition("assettokeyword.assetid", sortedIds));
+        for (; !links.IsEnd(); links.Next()) {
+            ListedAssetRow* row = rowOf(links.ColumnInt(0));
+            if (row != nullptr && row->imageRead) {
+                row->image.keywordIds.push_back(links.ColumnInt(1));
             }
         }
         return true;
     } catch (const CppSQLite3Exception&) {
+        // Rows without all their keyword ids would write the rest away on a save.
+        rows.resize(firstRow);
         return false;
     }
 }

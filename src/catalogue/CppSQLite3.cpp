@@ -308,6 +308,10 @@ CppSQLite3Query CppSQLite3DB::Query(const std::string& statement) {
     throw CppSQLite3Exception(rc, detail);
 }
 
+bool CppSQLite3DB::InTransaction() const {
+    return m_db != nullptr && sqlite3_get_autocommit(m_db) == 0;
+}
+
 long long CppSQLite3DB::LastRowId() const {
     CheckDatabase();
     return sqlite3_last_insert_rowid(m_db);
@@ -328,6 +332,24 @@ std::string EscapeSql(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string SqlIdCondition(const char* column, std::span<const std::int32_t> sortedIds) {
+    const std::int64_t first = sortedIds.front();
+    const std::int64_t last = sortedIds.back();
+    // At most one row in two read for nothing.
+    if (last - first + 1 <= 2 * static_cast<std::int64_t>(sortedIds.size())) {
+        return FormatSql("(%s BETWEEN %lld AND %lld)", column, static_cast<long long>(first),
+                         static_cast<long long>(last));
+    }
+    std::string list = std::string("(") + column + " IN (";
+    for (std::size_t i = 0; i < sortedIds.size(); ++i) {
+        if (i != 0) {
+            list += ',';
+        }
+        list += std::to_string(sortedIds[i]);
+    }
+    return list + "))";
 }
 
 std::string FormatSql(const char* format, ...) {

@@ -4,6 +4,8 @@
 // connection, the rows of a query, and the one error type. Text is UTF-8.
 // A connection and its queries belong to one thread.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 struct sqlite3;
@@ -80,6 +82,9 @@ public:
     int Execute(const std::string& statement);
     CppSQLite3Query Query(const std::string& statement);
 
+    // Inside a transaction begun with BEGIN (and not yet ended, nor rolled
+    // back by SQLite itself after an error).
+    bool InTransaction() const;
     long long LastRowId() const;
     int RowsChanged() const;
 
@@ -93,6 +98,12 @@ private:
 
 // Doubles every single quote, the one escaping statement texts get.
 std::string EscapeSql(const std::string& text);
+
+// The condition that `column` is one of the ids (ascending, not empty): a
+// range when the ids fill most of it (the rows in between that are no ids
+// come back too, for the caller to skip), otherwise the list. A range reads
+// faster than a long list takes to parse.
+std::string SqlIdCondition(const char* column, std::span<const std::int32_t> sortedIds);
 
 // printf-style formatting of a statement template.
 std::string FormatSql(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -154,8 +154,8 @@ int RunIndex(const std::vector<std::string>& args) {
     }
     // An indexing run writes a few statements per file. Without a flush at
     // every commit (only a power cut could lose the last files, which the
-    // next run records again) a run is many times faster.
-    registry.Catalog().RelaxCommitFlushes();
+    // next run records again) a run is many times faster; the registry's
+    // own connection is relaxed already.
     catalog.RelaxCommitFlushes();
     const std::int32_t lastKnownId = catalog.MaxAssetId();
 

@@ -88,7 +88,7 @@ bool CxImage::Create(std::uint32_t width, std::uint32_t height, std::uint32_t bp
     }
     bpp = RoundBpp(bpp);
     const std::size_t effWidth = RowBytes(width, bpp);
-    std::vector<std::uint8_t> bits;
+    imaging::PixelVector bits;
     try {
         bits.assign(effWidth * height, 0);
     } catch (const std::bad_alloc&) {
@@ -151,9 +151,9 @@ void CxImage::CopyFrom(const CxImage& src, bool copyPixels, bool copySelection, 
     } else {
         m_bits.assign(src.m_bits.size(), 0);
     }
-    m_selection = copySelection ? src.m_selection : std::vector<std::uint8_t>{};
+    m_selection = copySelection ? src.m_selection : imaging::PixelVector{};
     m_selectionBox = copySelection ? src.m_selectionBox : ImageRect{};
-    m_alpha = copyAlpha ? src.m_alpha : std::vector<std::uint8_t>{};
+    m_alpha = copyAlpha ? src.m_alpha : imaging::PixelVector{};
     CopySettings(src);
     m_lastError = src.m_lastError;
 }

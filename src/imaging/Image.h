@@ -10,6 +10,7 @@
 // another thread while an operation runs.
 
 #include "imaging/ImageFormats.h"
+#include "imaging/PixelBuffers.h"
 
 #include <atomic>
 #include <cstddef>
@@ -245,9 +246,9 @@ private:
     BitmapInfoHeader m_head;
     std::size_t m_effWidth = 0;
     std::vector<RgbQuad> m_palette;
-    std::vector<std::uint8_t> m_bits;
-    std::vector<std::uint8_t> m_alpha;
-    std::vector<std::uint8_t> m_selection;
+    imaging::PixelVector m_bits;
+    imaging::PixelVector m_alpha;
+    imaging::PixelVector m_selection;
     ImageRect m_selectionBox;
 
     float m_jpegQuality = 95.0f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -82,16 +83,39 @@ void BlurRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int 
     }
 }
 
-// Columns of a plane, processed a row at a time so that memory is read in
-// order: out(y) = Σ kernel[k] × in(y + k - half).
+// Runs body(first, last, reports) over the rows [0, count) split into one
+// band per core (at most four) when the picture is large, the calling thread
+// taking the first band, the one that reports progress. Every row is worked
+// out exactly as on one thread.
+template <class Body> void InBands(std::uint32_t count, std::size_t rowBytes, Body body) {
+    constexpr std::size_t kLarge = std::size_t{1} << 20;
+    const unsigned bands = std::size_t{count} * rowBytes < kLarge
+                               ? 1u
+                               : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const auto bound = [&](unsigned band) {
+        return static_cast<std::uint32_t>(std::uint64_t{count} * band / bands);
+    };
+    std::vector<std::thread> others;
+    for (unsigned band = 1; band < bands; ++band) {
+        others.emplace_back(body, bound(band), bound(band + 1), false);
+    }
+    body(0, bound(1), true);
+    for (std::thread& other : others) {
+        other.join();
+    }
+}
+
+// Columns of a plane for the rows [first, last), processed a row at a time
+// so that memory is read in order: out(y) = Σ kernel[k] × in(y + k - half).
 void BlurColumns(const CxImage& in, CxImage& out, const std::vector<float>& kernel,
-                 const std::vector<float>& products, CxImage& progress) {
+                 const std::vector<float>& products, CxImage& progress, std::uint32_t first,
+                 std::uint32_t last, bool reports) {
     const auto n = static_cast<std::ptrdiff_t>(kernel.size());
     const std::ptrdiff_t half = n / 2;
     const auto height = static_cast<std::ptrdiff_t>(in.Height());
     const std::size_t bytes = std::size_t{in.Width()} * Channels(in);
     std::vector<float> sums(bytes);
-    for (std::ptrdiff_t y = 0; y < height; ++y) {
+    for (std::ptrdiff_t y = first; y < static_cast<std::ptrdiff_t>(last); ++y) {
         if (progress.GetEscape()) {
             return;
         }
@@ -114,7 +138,9 @@ void BlurColumns(const CxImage& in, CxImage& out, const std::vector<float>& kern
         for (std::size_t i = 0; i < bytes; ++i) {
             dst[i] = RoundToByte(inner ? sums[i] : sums[i] / weight);
         }
-        progress.SetProgress(50 + static_cast<int>(50 * (y + 1) / height));
+        if (reports) {
+            progress.SetProgress(50 + static_cast<int>(50 * (y + 1 - first) / (last - first)));
+        }
     }
 }
 
@@ -178,19 +204,29 @@ bool CxImage::GaussianBlur(float radius) {
         return fail(work.image.GetLastError());
     }
     CxImage& src = work.image;
-    CxImage rows(src);
+    // Every pixel of both is written: only the alpha plane and selection go along.
+    CxImage rows;
+    rows.CopyFrom(src, false, true, true);
     const int channels = Channels(src);
-    std::vector<float> sums;
+    const std::size_t rowBytes = src.GetEffWidth();
     SetProgress(0);
-    for (std::uint32_t y = 0; y < src.Height(); ++y) {
-        if (Escaped()) {
-            return fail("CxImage::GaussianBlur : stopped");
+    InBands(src.Height(), rowBytes, [&](std::uint32_t first, std::uint32_t last, bool reports) {
+        std::vector<float> sums;
+        for (std::uint32_t y = first; y < last && !Escaped(); ++y) {
+            BlurRow(src.GetBits(y), rows.GetBits(y), src.Width(), channels, kernel, products, sums);
+            if (reports) {
+                SetProgress(static_cast<int>(50 * std::uint64_t{y + 1 - first} / (last - first)));
+            }
         }
-        BlurRow(src.GetBits(y), rows.GetBits(y), src.Width(), channels, kernel, products, sums);
-        SetProgress(static_cast<int>(50 * std::uint64_t{y + 1} / src.Height()));
+    });
+    if (Escaped()) {
+        return fail("CxImage::GaussianBlur : stopped");
     }
-    CxImage result(rows);
-    BlurColumns(rows, result, kernel, products, *this);
+    CxImage result;
+    result.CopyFrom(rows, false, true, true);
+    InBands(src.Height(), rowBytes, [&](std::uint32_t first, std::uint32_t last, bool reports) {
+        BlurColumns(rows, result, kernel, products, *this, first, last, reports);
+    });
     if (Escaped()) {
         return fail("CxImage::GaussianBlur : stopped");
     }

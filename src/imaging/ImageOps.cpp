@@ -18,7 +18,7 @@ std::uint8_t GreyOf(const RgbQuad& c) {
 }
 
 // Recomputes a selection box from its mask (empty box when nothing is set).
-ImageRect MaskBox(const std::vector<std::uint8_t>& mask, std::int32_t width, std::int32_t height) {
+ImageRect MaskBox(const imaging::PixelVector& mask, std::int32_t width, std::int32_t height) {
     ImageRect box{width, 0, 0, height};
     for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = mask.data() + static_cast<std::size_t>(y) * width;
@@ -394,8 +394,8 @@ bool CxImage::CropTo(std::int32_t left, std::int32_t top, std::int32_t right, st
             out.SetPixelIndex(x, y, GetPixelIndex(x + xOffset, y + yOffset));
         }
     }
-    auto cropPlane = [&](const std::vector<std::uint8_t>& plane) {
-        std::vector<std::uint8_t> result(std::size_t{w} * h);
+    auto cropPlane = [&](const imaging::PixelVector& plane) {
+        imaging::PixelVector result(std::size_t{w} * h);
         for (std::uint32_t y = 0; y < h; ++y) {
             const std::uint8_t* src = plane.data() + std::size_t{y + yOffset} * Width() + xOffset;
             std::memcpy(result.data() + std::size_t{y} * w, src, w);

@@ -3,6 +3,8 @@
 #include "widgets/FileListCtrl.h"
 
 #include "files/draw/ThumbnailManager.h"
+#include "files/thumbnails/CachePaths.h"
+#include "files/thumbnails/ThumbnailReloader.h"
 #include "imaging/draw/ImageDraw.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -196,10 +198,24 @@ CFileListCtrl::CFileListCtrl(CFileListModel& model, const CThumbnailManager* thu
     ApplyGrid();
     ApplyThemeColors();
     m_cursor.Reset(m_model.rowCount());
+    // Runs on a reloader thread: the cell is redrawn on this one, when it
+    // still shows the same entry.
+    m_reloader = std::make_unique<CThumbnailReloader>(
+        files::GetThumbnailDir(), [this](int row, const CFileObjectPtr& entry) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, row, entry] {
+                    if (m_model.EntryAt(row).get() == entry.get()) {
+                        RedrawItem(row);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 CFileListCtrl::~CFileListCtrl() {
     platform::MessageLoop::Instance().Unregister(m_handle);
+    m_reloader.reset(); // no reloader thread runs once the window goes
     m_settings.WriteInt("", "thumbsize", m_thumbSize);
     m_model.SetControl(nullptr);
 }
@@ -432,6 +448,34 @@ void CFileListCtrl::paintEvent(QPaintEvent* event) {
         const auto [first, last] = VisibleRows();
         m_onVisibleRows(first, last);
     }
+    WantEvictedThumbnails();
+}
+
+void CFileListCtrl::WantEvictedThumbnails() {
+    const int count = m_model.rowCount();
+    // By the uniform slots: a point in view may fall between two cells.
+    const int columns = std::max(1, Columns());
+    const int slotHeight = std::max(1, gridSize().height());
+    const int first = verticalOffset() / slotHeight * columns;
+    const int screen = (viewport()->height() / slotHeight + 2) * columns;
+    std::vector<CThumbnailReloader::Wanted> wanted;
+    const auto want = [&](int from, int to, bool visible) {
+        for (int row = std::max(from, 0); row < std::min(to, count); ++row) {
+            CFileObjectPtr entry = m_model.EntryAt(row);
+            if (!entry) {
+                continue;
+            }
+            std::lock_guard lock(entry->Lock());
+            if (entry->IsThumbnailEvicted()) {
+                wanted.push_back({row, std::move(entry), visible});
+            }
+        }
+    };
+    want(first, first + screen, true);
+    want(first + screen, first + 3 * screen, false);
+    want(first - 2 * screen, first, false);
+    // Also when nothing is wanted: what was pending has scrolled away.
+    m_reloader->Want(std::move(wanted));
 }
 
 void CFileListCtrl::PaintEmpty() {

@@ -7,7 +7,8 @@
 // zoom, the click and key rules of FileListCursor and FileListKeys, rename
 // in place, dragging the selection out and files in, the rich tooltip, and
 // the context menu's request. Wheel and key-repeat floods are shown at most
-// once per display frame. It raises a "selection changed" flag that its
+// once per display frame. Thumbnails the budget let go are read back on
+// workers for the cells in view and around them. It raises a "selection changed" flag that its
 // owner reads when idle. User-interface thread.
 
 #include "files/objects/FileObject.h"
@@ -22,6 +23,7 @@
 #include <QListView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ class CFileListModel;
 class CRichToolTip;
 class CThumbnailManager;
 class QLineEdit;
+class CThumbnailReloader;
 
 namespace platform {
 class SettingsStore;
@@ -148,6 +151,9 @@ private:
     bool DropAllowed(const QMimeData* data) const;
     widgets::DropEffect DropEffectAt(const QDropEvent& event);
     void HideTip();
+    // Hands the reloader the entries whose thumbnails the budget let go:
+    // the visible cells first, then two screens below and above.
+    void WantEvictedThumbnails();
 
     CFileListModel& m_model;
     platform::SettingsStore& m_settings;
@@ -187,4 +193,5 @@ private:
 
     std::function<void(int, int)> m_onVisibleRows;
     std::function<void(const QPoint&)> m_onContextMenu;
+    std::unique_ptr<CThumbnailReloader> m_reloader;
 };

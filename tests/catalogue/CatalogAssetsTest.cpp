@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <unordered_map>
+
 using testsupport::TemplateCatalog;
 
 namespace {
@@ -185,6 +188,67 @@ TEST(CatalogAssets, LookupReadsTheStampsAndKeywordIdsAndKeepsUnreadableStamps) {
     AssetRecord noId;
     EXPECT_FALSE(db.Catalog().ReadImage(&noId, false));
     EXPECT_FALSE(db.Catalog().ReadKeywordIds(&noId));
+}
+
+// Every field a lookup reads, for comparing records whole.
+auto LookedUpFields(const AssetRecord& r) {
+    return std::tuple_cat(
+        std::tie(r.assetId, r.folderId, r.fileName, r.timesynced, r.timescanned, r.isimage,
+                 r.isfolder, r.width, r.height, r.type, r.rating, r.datetaken, r.keywordIds),
+        std::tie(r.description, r.title, r.artist, r.copyright, r.usercomment, r.equipmake,
+                 r.equipmodel, r.orientation, r.exposuretime, r.exposurebios, r.exposureprog),
+        std::tie(r.fnumber, r.isospeed, r.shutterspeed, r.aperture, r.brightness, r.maxaperture,
+                 r.meteringmode, r.lightsource, r.flash, r.focallength, r.makernote));
+}
+
+// A folder listing reads the folder's rows at once; each record must be
+// exactly what a lookup of that file would have given.
+TEST(CatalogAssets, ReadFolderAssetsGivesWhatALookupOfEachFileGives) {
+    TemplateCatalog db;
+    AssetRecord filled = FilledImage(3, "filled.jpg");
+    ASSERT_TRUE(db.Catalog().InsertAsset(&filled));
+    db.Exec("INSERT INTO assets (id, folderid, filename, isimage, isfolder, timesynced, "
+            "timescanned) VALUES "
+            "(40, 3, 'a.jpg', 1, 0, '2009-03-15 14:25:01', 'not a date'),"
+            "(41, 3, 'Bob''s party.jpg', 1, 0, '', '')," // an image without its image row
+            "(42, 3, 'notes.txt', 0, 0, '', ''),"        // not an image, yet an image row
+            "(43, 3, 'Sub', 0, 1, '', ''),"
+            "(44, 3, 'dup.jpg', 1, 0, '', ''), (45, 3, 'dup.jpg', 1, 0, '', ''),"
+            "(46, 3, 'A.JPG', 1, 0, '', ''),"
+            "(47, 4, 'a.jpg', 1, 0, '', '');" // the same name in another folder
+            "INSERT INTO image (assetid, title, rating) VALUES (40, 'Harbour', 3), "
+            "(42, 'never read', 1), (44, 'first', 0), (45, 'second', 5), (46, 'upper', 2), "
+            "(47, 'elsewhere', 4);"
+            "INSERT INTO keywords (id, keyword) VALUES (11, 'sea'), (12, 'boat');"
+            // Link row order, a link to a missing keyword, links of other assets.
+            "INSERT INTO assettokeyword (keywordid, assetid) VALUES (12, 40), (99, 40), (11, 40), "
+            "(11, 42), (12, 45), (11, 47);");
+    FolderAssets read;
+    ASSERT_TRUE(db.Catalog().ReadFolderAssets(3, read));
+    const auto& folder = read.byName;
+    const char* names[] = {"filled.jpg", "a.jpg", "Bob's party.jpg", "notes.txt", "Sub",
+                           "dup.jpg",    "A.JPG"};
+    EXPECT_EQ(folder.size(), std::size(names));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        AssetRecord lookedUp = MakeRecord(3, name, false);
+        ASSERT_TRUE(db.Catalog().LookupAsset(&lookedUp));
+        ASSERT_EQ(folder.count(name), 1u);
+        EXPECT_TRUE(LookedUpFields(folder.at(name)) == LookedUpFields(lookedUp));
+    }
+    EXPECT_EQ(folder.at("dup.jpg").title, "first") << "the lower id, as for a lookup";
+    EXPECT_EQ(folder.at("a.jpg").keywordIds, (std::vector<std::int32_t>{12, 11}));
+    EXPECT_EQ(folder.at("filled.jpg").makernote, "makernote");
+
+    EXPECT_NE(read.dataVersion, -1);
+    EXPECT_EQ(db.Catalog().DataVersion(), read.dataVersion);
+    db.Exec("INSERT INTO assets (folderid, filename) VALUES (3, 'late.jpg')");
+    EXPECT_NE(db.Catalog().DataVersion(), read.dataVersion) << "another connection wrote";
+
+    FolderAssets empty;
+    EXPECT_TRUE(db.Catalog().ReadFolderAssets(5, empty));
+    EXPECT_TRUE(empty.byName.empty());
+    EXPECT_FALSE(db.Catalog().MainDb().InTransaction());
 }
 
 TEST(CatalogAssets, SaveImageInsertsAMissingRowOrUpdatesAndFlagsAnExistingOne) {

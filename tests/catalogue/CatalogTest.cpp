@@ -24,12 +24,57 @@ TEST(CheckCatalogueFile, AcceptsOnlyAFileWithTheCatalogueTables) {
     }
 }
 
-TEST(RelaxCommitFlushes, CommitsOfTheMainConnectionNoLongerWaitForTheDisk) {
+// Only the write-ahead log keeps a relaxed commit safe from a power cut; a
+// catalogue with a rollback journal keeps flushing every commit.
+TEST(RelaxCommitFlushes, CommitsOfTheMainConnectionNoLongerWaitForTheDiskInWalMode) {
+    struct Case {
+        const char* journal;
+        bool relaxed;
+        int synchronous; // 2 FULL, 1 NORMAL
+    } cases[] = {{"wal", true, 1}, {"delete", false, 2}, {"truncate", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.journal);
+        testsupport::ScopedTestHome home;
+        const std::string path = testsupport::CopyTemplateCatalog(home);
+        testsupport::RawExec(path, std::string("PRAGMA journal_mode=") + c.journal);
+        CCatalog catalog(path);
+        ASSERT_TRUE(catalog.OpenMain());
+        auto synchronous = [&] {
+            return catalog.MainDb().Query("PRAGMA synchronous").ColumnInt(0);
+        };
+        EXPECT_EQ(synchronous(), 2) << "FULL by default";
+        EXPECT_EQ(catalog.RelaxCommitFlushes(), c.relaxed);
+        EXPECT_EQ(synchronous(), c.synchronous);
+    }
+}
+
+// A write group commits its statements together: another connection sees
+// none of its rows before the commit and all of them after; a statement
+// that fails inside it leaves the others in place.
+TEST(WriteGroup, ItsRowsAppearTogetherAtTheCommit) {
     testsupport::TemplateCatalog t;
-    auto synchronous = [&] {
-        return t.Catalog().MainDb().Query("PRAGMA synchronous").ColumnInt(0);
-    };
-    EXPECT_EQ(synchronous(), 2) << "FULL by default";
-    EXPECT_TRUE(t.Catalog().RelaxCommitFlushes());
-    EXPECT_EQ(synchronous(), 1) << "NORMAL";
+    CCatalog& catalog = t.Catalog();
+    auto count = [&] { return t.Value("SELECT COUNT(*) FROM assets"); };
+    AssetRecord first, second;
+    first.folderId = second.folderId = 1;
+    first.fileName = "a.jpg";
+    second.fileName = "b.jpg";
+    {
+        CCatalog::WriteGroup group(catalog);
+        EXPECT_TRUE(group.Open());
+        EXPECT_TRUE(catalog.InsertAsset(&first));
+        EXPECT_THROW(catalog.MainDb().Execute("INSERT INTO nosuchtable VALUES (1)"),
+                     CppSQLite3Exception);
+        EXPECT_TRUE(group.Open());
+    }
+    EXPECT_FALSE(catalog.MainDb().InTransaction());
+    {
+        CCatalog::WriteGroup group(catalog);
+        EXPECT_TRUE(catalog.InsertAsset(&second));
+        EXPECT_EQ(count(), "1") << "the first group committed when it went, the second not yet";
+        EXPECT_TRUE(group.Commit());
+        EXPECT_FALSE(group.Open());
+        EXPECT_EQ(count(), "2");
+        EXPECT_TRUE(group.Commit()) << "nothing left to commit";
+    }
 }

@@ -1,6 +1,7 @@
 #include "files/properties/ImageProperties.h"
 #include "imaging/Image.h"
 
+#include "ChildProcess.h"
 #include "SampleFiles.h"
 #include "TestEnv.h"
 
@@ -21,79 +22,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct CliRun {
-    int status = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
+using CliRun = testsupport::ChildRun;
 
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
+int AssetCount(const std::string& catalog) {
+    sqlite3* db = nullptr;
+    int count = 0;
+    if (sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT COUNT(*) FROM assets",
+            [](void* c, int, char** v, char**) {
+                *static_cast<int*>(c) = v[0] ? std::atoi(v[0]) : 0;
+                return 0;
+            },
+            &count, nullptr);
     }
-    return text;
+    sqlite3_close(db);
+    return count;
 }
 
 // Runs orvanta-cli with the arguments; with `signal`, sends it once the
 // catalogue holds at least `afterAssets` assets.
 CliRun Cli(const std::vector<std::string>& args, int signal = 0, int afterAssets = 0,
            const std::string& catalog = "") {
-    int out[2], err[2];
-    EXPECT_EQ(::pipe(out), 0);
-    EXPECT_EQ(::pipe(err), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        const std::string exe = testsupport::BinDir() + "/orvanta-cli";
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    if (signal != 0) {
-        std::thread([=] {
-            for (int i = 0; i < 3000; ++i) {
-                sqlite3* db = nullptr;
-                int count = 0;
-                if (sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-                    SQLITE_OK) {
-                    sqlite3_exec(
-                        db, "SELECT COUNT(*) FROM assets",
-                        [](void* c, int, char** v, char**) {
-                            *static_cast<int*>(c) = v[0] ? std::atoi(v[0]) : 0;
-                            return 0;
-                        },
-                        &count, nullptr);
-                }
-                sqlite3_close(db);
-                if (count >= afterAssets) {
-                    break;
-                }
-                std::this_thread::sleep_for(5ms);
-            }
-            ::kill(pid, signal);
-        }).detach();
-    }
-    CliRun run;
-    run.out = ReadAll(out[0]);
-    run.err = ReadAll(err[0]);
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+    return testsupport::RunChild(testsupport::BinDir() + "/orvanta-cli", args,
+                                 {signal, [&] { return AssetCount(catalog) >= afterAssets; }});
 }
 
 std::string Scalar(const std::string& path, const std::string& sql) {

@@ -97,27 +97,32 @@ TEST(GaussianKernel, SizesAndShape) {
 }
 
 TEST(GaussianBlur, MatchesTheSeparableComputation) {
-    CxImage image = Pattern(13, 9, 24);
-    CxImage blurred(image);
-    ASSERT_TRUE(blurred.GaussianBlur(3));
-    EXPECT_EQ(blurred.GetProgress(), 100);
-    const std::vector<float> kernel = CxImage::GaussianKernel(3);
-    for (int c = 0; c < 3; ++c) {
-        std::vector<int> channel;
-        for (std::uint32_t y = 0; y < 9; ++y) {
-            for (std::uint32_t x = 0; x < 13; ++x) {
-                channel.push_back(image.GetBits(y)[3 * x + static_cast<std::uint32_t>(c)]);
+    // The second is large enough to be worked on in bands, one per core.
+    for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{13, 9}, {700, 600}}) {
+        SCOPED_TRACE(w);
+        CxImage image = Pattern(w, h, 24);
+        CxImage blurred(image);
+        ASSERT_TRUE(blurred.GaussianBlur(3));
+        EXPECT_EQ(blurred.GetProgress(), 100);
+        const std::vector<float> kernel = CxImage::GaussianKernel(3);
+        int off = 0;
+        for (int c = 0; c < 3; ++c) {
+            std::vector<int> channel;
+            for (std::uint32_t y = 0; y < h; ++y) {
+                for (std::uint32_t x = 0; x < w; ++x) {
+                    channel.push_back(image.GetBits(y)[3 * x + static_cast<std::uint32_t>(c)]);
+                }
+            }
+            const std::vector<int> expected = ReferenceBlur(channel, w, h, kernel);
+            for (std::uint32_t y = 0; y < h; ++y) {
+                for (std::uint32_t x = 0; x < w; ++x) {
+                    // Float sums against double sums may differ at an exact half.
+                    const int got = blurred.GetBits(y)[3 * x + static_cast<std::uint32_t>(c)];
+                    off += std::abs(got - expected[y * w + x]) > 1;
+                }
             }
         }
-        const std::vector<int> expected = ReferenceBlur(channel, 13, 9, kernel);
-        for (std::uint32_t y = 0; y < 9; ++y) {
-            for (std::uint32_t x = 0; x < 13; ++x) {
-                // Float sums against double sums may differ at an exact half.
-                EXPECT_NEAR(blurred.GetBits(y)[3 * x + static_cast<std::uint32_t>(c)],
-                            expected[y * 13 + x], 1)
-                    << x << "," << y;
-            }
-        }
+        EXPECT_EQ(off, 0);
     }
 }
 

@@ -5,8 +5,12 @@
 #include "catalogue/Catalog.h"
 #include "files/draw/ThumbnailManager.h"
 #include "files/objects/FileObjectRegistry.h"
+#include "files/thumbnails/CachePaths.h"
+#include "files/thumbnails/ThumbnailBudget.h"
+#include "files/thumbnails/ThumbnailCache.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "imaging/Image.h"
+#include "imaging/ImageFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paths.h"
@@ -28,6 +32,9 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -82,6 +89,13 @@ struct Grid {
         CFileObjectPtr picture = registry.GetFileObject("/pics/" + name, 1, true);
         picture->fileName = name;
         picture->isimage = true;
+        std::lock_guard lock(picture->Lock());
+        picture->SetThumbnail(ThumbnailDib::FromImage(Pixels()));
+        return picture;
+    }
+
+    // Every picture's thumbnail: 200 x 150 of one colour.
+    static CxImage Pixels() {
         CxImage pixels(200, 150, 24);
         for (std::uint32_t y = 0; y < 150; ++y) {
             std::uint8_t* row = pixels.GetBits(y);
@@ -91,9 +105,7 @@ struct Grid {
                 row[3 * x + 2] = 0xC0; // red
             }
         }
-        std::lock_guard lock(picture->Lock());
-        picture->SetThumbnail(ThumbnailDib::FromImage(pixels));
-        return picture;
+        return pixels;
     }
 
     QPoint Centre(int row) const { return list->visualRect(model.index(row)).center(); }
@@ -727,4 +739,46 @@ TEST(FileListCtrl, ADragFromTheListDoesNothingWithinOneHundredPixels) {
     EXPECT_EQ(effectAt(QPoint(0, 101)), Qt::CopyAction) << "past 100 pixels";
     EXPECT_EQ(effectAt(QPoint(0, 0)), Qt::CopyAction) << "and for the rest of the drag";
     grid.model.DeadZone().End();
+}
+
+TEST(FileListCtrl, ThumbnailsTheBudgetLetGoComeBackWhenScrolledIntoView) {
+    // The cache directory the grid's reloader reads, for this test alone.
+    const std::string before = files::GetThumbnailDir();
+    std::string thumbs =
+        (std::filesystem::temp_directory_path() / "orvanta-reload-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(thumbs.data()), nullptr);
+    files::SetThumbnailDir(thumbs);
+    {
+        Grid grid(60);
+        for (int row = 1; row < grid.model.rowCount(); ++row) {
+            const CFileObjectPtr entry = grid.model.EntryAt(row);
+            std::lock_guard lock(entry->Lock());
+            entry->assetId = 1000 + row; // made-up files the catalogue does not record
+            ASSERT_TRUE(Grid::Pixels().SaveFile(thumbnails::CachePath(thumbs, entry->assetId),
+                                                imaging::kFormatPng));
+            entry->SetThumbnailLoaded(true);
+        }
+        // Room for the cells in view and a few more: the others go.
+        thumbnails::SetThumbnailBudget(24 * grid.model.EntryAt(1)->GetThumbnail()->Bytes());
+        const CFileObjectPtr last = grid.model.EntryAt(60);
+        ASSERT_TRUE(last->IsThumbnailEvicted());
+        ASSERT_FALSE(grid.model.EntryAt(1)->IsThumbnailEvicted()) << "in view, drawn";
+
+        grid.list->scrollToBottom();
+        const QRect slot = grid.list->visualRect(grid.model.index(60));
+        const QPoint middle = slot.topLeft() + QPoint(2 + 2 + 72 + 1, 2 + 4 + 71 + 1);
+        QImage image = Render(*grid.list->viewport());
+        EXPECT_EQ(At(image, middle.x(), middle.y()), 0xFFFFFFu) << "its frame alone, at first";
+        // The reloader reads it back and the cell is redrawn.
+        for (int i = 0; i < 500 && last->IsThumbnailEvicted(); ++i) {
+            QTest::qWait(10);
+        }
+        QCoreApplication::processEvents();
+        image = Render(*grid.list->viewport());
+        EXPECT_EQ(At(image, middle.x(), middle.y()), 0xC04020u) << "the picture, read back";
+        EXPECT_LE(thumbnails::ThumbnailBytesHeld(), thumbnails::ThumbnailBudget());
+    }
+    thumbnails::SetThumbnailBudget(thumbnails::kDefaultThumbnailBudget);
+    files::SetThumbnailDir(before);
+    std::filesystem::remove_all(thumbs);
 }

@@ -8,9 +8,16 @@
 #include "files/thumbnails/ThumbnailCache.h"
 #include "imaging/PictureExtensions.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
+
+constexpr std::size_t kLoadersMax = 4;
 
 bool IsSymbolicLink(const std::string& path) {
     struct stat st;
@@ -29,6 +36,98 @@ unsigned long DeviceOf(const std::string& path) {
 }
 
 } // namespace
+
+// Files handed in walk order to loader threads that read their thumbnails,
+// and taken back in the same order once loaded.
+class PictureLoads {
+public:
+    struct Loaded {
+        CFileObjectPtr object;
+        bool picture = false;
+        ThumbnailLoad load = ThumbnailLoad::NoPicture;
+    };
+
+    explicit PictureLoads(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i) {
+            m_loaders.emplace_back([this] { Load(); });
+        }
+    }
+    ~PictureLoads() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& loader : m_loaders) {
+            loader.join();
+        }
+    }
+    PictureLoads(const PictureLoads&) = delete;
+    PictureLoads& operator=(const PictureLoads&) = delete;
+
+    std::size_t Count() {
+        std::lock_guard lock(m_mutex);
+        return m_order.size();
+    }
+
+    void Submit(CFileObjectPtr object) {
+        auto item = std::make_shared<Item>();
+        item->loaded.object = std::move(object);
+        {
+            std::lock_guard lock(m_mutex);
+            m_order.push_back(item);
+            m_todo.push_back(std::move(item));
+        }
+        m_changed.notify_all();
+    }
+
+    // Waits for the oldest file handed in (there is one).
+    Loaded TakeOldest() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_order.front()->done; });
+        Loaded loaded = std::move(m_order.front()->loaded);
+        m_order.pop_front();
+        return loaded;
+    }
+
+private:
+    struct Item {
+        Loaded loaded;
+        bool done = false;
+    };
+
+    void Load() {
+        for (;;) {
+            std::shared_ptr<Item> item;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stop || !m_todo.empty(); });
+                if (m_todo.empty()) {
+                    return;
+                }
+                item = std::move(m_todo.front());
+                m_todo.pop_front();
+            }
+            CFileObject& object = *item->loaded.object;
+            item->loaded.picture = NamedAsPicture(object);
+            if (item->loaded.picture) {
+                item->loaded.load = LoadThumbnail(object, files::GetThumbnailDir());
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                item->done = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::shared_ptr<Item>> m_order; // handed in, not yet taken back
+    std::deque<std::shared_ptr<Item>> m_todo;  // not yet picked up by a loader
+    bool m_stop = false;
+    std::vector<std::thread> m_loaders;
+};
 
 bool LoadPictureThumbnail(CFileObject& object) {
     if (!NamedAsPicture(object)) {
@@ -63,7 +162,11 @@ ThumbnailOutcome SaveThumbnailChanges(CFileObject& object, CCatalog& catalog) {
 CFolderIndexer::CFolderIndexer(CFileObjectRegistry& registry, CCatalog& catalog,
                                std::vector<std::string> exclusions, IndexEvents events)
     : m_registry(registry), m_catalog(catalog), m_exclusions(std::move(exclusions)),
-      m_events(std::move(events)) {}
+      m_events(std::move(events)),
+      m_loads(std::make_unique<PictureLoads>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                        static_cast<unsigned>(kLoadersMax)))) {}
+
+CFolderIndexer::~CFolderIndexer() = default;
 
 bool CFolderIndexer::Enters(const std::string& path, bool isHidden, unsigned long device) const {
     return !isHidden && !IsSymbolicLink(path) && DeviceOf(path) == device &&
@@ -72,7 +175,33 @@ bool CFolderIndexer::Enters(const std::string& path, bool isHidden, unsigned lon
 
 bool CFolderIndexer::IndexFolder(const std::string& root) {
     m_device = DeviceOf(root);
-    return Walk(root, m_registry.FolderIdForPath(root));
+    const bool walked = Walk(root, m_registry.FolderIdForPath(root));
+    // What is still loading is saved; reported only while the walk goes on.
+    const bool reported = walked && Finish(0);
+    while (m_loads->Count() > 0) {
+        PictureLoads::Loaded loaded = m_loads->TakeOldest();
+        if (loaded.picture) {
+            SaveThumbnailChanges(*loaded.object, m_catalog);
+        }
+    }
+    return reported;
+}
+
+bool CFolderIndexer::Finish(std::size_t ahead) {
+    while (m_loads->Count() > ahead) {
+        PictureLoads::Loaded loaded = m_loads->TakeOldest();
+        ThumbnailOutcome outcome = ThumbnailOutcome::NotAPicture;
+        if (loaded.picture) {
+            outcome = SaveThumbnailChanges(*loaded.object, m_catalog);
+            if (loaded.load == ThumbnailLoad::OverLimit) {
+                outcome = ThumbnailOutcome::OverLimit;
+            }
+        }
+        if (m_events.recorded && !m_events.recorded(loaded.object, outcome)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CFolderIndexer::Walk(const std::string& folder, std::int32_t folderId) {
@@ -104,8 +233,9 @@ bool CFolderIndexer::Walk(const std::string& folder, std::int32_t folderId) {
         if (object->assetId == -1) {
             return true;
         }
-        const ThumbnailOutcome outcome = MakeThumbnailAndSave(*object, m_catalog);
-        if (m_events.recorded && !m_events.recorded(object, outcome)) {
+        // A few files ahead of what is saved keep every loader busy.
+        m_loads->Submit(std::move(object));
+        if (!Finish(2 * kLoadersMax)) {
             ended = true;
             return false;
         }

@@ -4,16 +4,21 @@
 // metadata: the walk of the computer scan, shared by the scan job and the
 // command-line indexer. Depth first in enumeration order; hidden folders,
 // linked folders, other mounts and the excluded folders are recorded but not
-// entered. Used by one worker thread at a time.
+// entered. The pictures are decoded on up to four loader threads a few
+// files ahead of the walk; their thumbnails and metadata are saved, and the
+// events raised, on the walking thread in walk order. Used by one worker
+// thread at a time.
 
 #include "files/objects/FileObject.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CCatalog;
 class CFileObjectRegistry;
+class PictureLoads;
 
 enum class ThumbnailOutcome {
     NotAPicture, // not named as a picture: not decoded
@@ -45,6 +50,7 @@ class CFolderIndexer {
 public:
     CFolderIndexer(CFileObjectRegistry& registry, CCatalog& catalog,
                    std::vector<std::string> exclusions, IndexEvents events);
+    ~CFolderIndexer();
 
     // False when the walk was ended early.
     bool IndexFolder(const std::string& root);
@@ -54,6 +60,9 @@ public:
 
 private:
     bool Walk(const std::string& folder, std::int32_t folderId);
+    // Saves and reports loaded files in order until at most `ahead` are
+    // still loading; false when the report asked to end the walk.
+    bool Finish(std::size_t ahead);
     // Whether the walk goes into a folder met on the drive `device`.
     bool Enters(const std::string& path, bool isHidden, unsigned long device) const;
 
@@ -62,4 +71,5 @@ private:
     std::vector<std::string> m_exclusions;
     IndexEvents m_events;
     unsigned long m_device = 0;
+    std::unique_ptr<PictureLoads> m_loads;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The catalogue object a worker job makes for itself at its start and
-// destroys at its end: both connections with the busy time-out, and the
+// destroys at its end: both connections with the busy time-out, commits that
+// do not wait for the disk (see CCatalog::RelaxCommitFlushes), and the
 // listings that make file objects of its rows through the registry.
 
 #include "catalogue/Catalog.h"
@@ -14,6 +15,8 @@ struct JobCatalog {
 
     explicit JobCatalog(CFileObjectRegistry& registry)
         : catalog(registry.CatalogPath()), listing(catalog, registry) {
-        catalog.OpenMain();
+        if (catalog.OpenMain()) {
+            catalog.RelaxCommitFlushes();
+        }
     }
 };

@@ -9,6 +9,8 @@
 #include "platform/Messages.h"
 #include "platform/Volumes.h"
 
+#include <optional>
+
 namespace {
 
 // Adds to the listing unless the job was told to quit. The flag is read
@@ -24,23 +26,81 @@ bool AddToListing(CBrowseManager& manager, const CBrowseManager::Token& token,
         return false;
     }
     fill(*object);
-    manager.ListingTable().Add(object);
+    CFileObjectRefTable& table = manager.ListingTable();
+    if (static_cast<std::size_t>(table.GetCount()) == table.Capacity()) {
+        table.Reserve(2 * table.Capacity()); // a folder of thousands: no copy per 64 entries
+    }
+    table.Add(object);
     return true;
 }
 
-// Lists one entry of a folder: its object (found or recorded in the
-// catalogue) with its file-system facts.
-void ListEntry(CBrowseManager& manager, const CBrowseManager::Token& token,
-               const std::string& folder, const std::string& name, std::int32_t folderId) {
-    const std::string path = ChildPath(folder, name);
-    FileSystemFacts facts;
-    if (!ReadFileSystemFacts(path, facts)) {
-        return; // deleted while the folder was read
+// The entries of a folder listed a run at a time: their objects come from
+// what the catalogue knows about the folder, and the new ones are recorded
+// together on the job's connection (CFileObjectRegistry::GetFileObjects).
+class FolderEntries {
+public:
+    FolderEntries(CBrowseManager& manager, const CBrowseManager::Token& token, CCatalog& catalog,
+                  std::string folder)
+        : m_manager(manager), m_token(token), m_catalog(catalog), m_folder(std::move(folder)) {}
+
+    // Before the first entry: the folder's id (its row is made when missing).
+    void SetFolderId(std::int32_t folderId) {
+        m_folderId = folderId;
+        m_catalog.ReadFolderAssets(folderId, m_known);
     }
-    CFileObjectPtr object = manager.Registry().GetFileObject(path, folderId);
-    AddToListing(manager, token, object,
-                 [&](CFileObject& entry) { ApplyFileSystemFacts(entry, name, facts); });
-}
+    bool HasFolderId() const { return m_folderId.has_value(); }
+
+    void Add(const std::string& name) {
+        std::string path = ChildPath(m_folder, name);
+        FileSystemFacts facts;
+        if (!ReadFileSystemFacts(path, facts)) {
+            return; // deleted while the folder was read
+        }
+        m_paths.push_back(std::move(path));
+        m_pending.push_back({name, facts});
+        if (m_pending.size() == kRun) {
+            Flush();
+        }
+    }
+
+    // Lists what is pending (Add does it every run of entries), unless the
+    // job was told to quit.
+    void Flush() {
+        if (m_pending.empty()) {
+            return;
+        }
+        std::vector<CFileObjectPtr> objects =
+            m_manager.Registry().GetFileObjects(m_paths, *m_folderId, m_known, m_catalog);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const Pending& pending = m_pending[i];
+            if (!AddToListing(m_manager, m_token, objects[i], [&](CFileObject& entry) {
+                    ApplyFileSystemFacts(entry, pending.name, pending.facts);
+                })) {
+                break;
+            }
+        }
+        m_paths.clear();
+        m_pending.clear();
+    }
+
+private:
+    // Enough to make one write group of a first visit worth it, few enough
+    // that the listing lock and the catalogue's write lock are held briefly.
+    static constexpr size_t kRun = 256;
+    struct Pending {
+        std::string name;
+        FileSystemFacts facts;
+    };
+
+    CBrowseManager& m_manager;
+    const CBrowseManager::Token& m_token;
+    CCatalog& m_catalog;
+    std::string m_folder;
+    std::optional<std::int32_t> m_folderId;
+    FolderAssets m_known;
+    std::vector<std::string> m_paths;
+    std::vector<Pending> m_pending;
+};
 
 // Walks a folder's entries, checking the quit flag before each. False when
 // the job was told to quit.
@@ -106,14 +166,18 @@ void RunDriveListJob(CBrowseManager& manager, const CBrowseManager::Token& token
 
 void RunFolderJob(CBrowseManager& manager, const CBrowseManager::Token& token,
                   platform::WindowHandle window, const std::string& folder, std::int32_t folderId) {
-    const bool completed =
-        ClearListing(manager, token) && ListFolder(token, folder, [&](const std::string& name) {
-            ListEntry(manager, token, folder, name, folderId);
-        });
-    if (!completed) {
+    if (!ClearListing(manager, token)) {
         manager.StopJob(token);
         return;
     }
+    JobCatalog job(manager.Registry());
+    FolderEntries entries(manager, token, job.catalog, folder);
+    entries.SetFolderId(folderId);
+    if (!ListFolder(token, folder, [&](const std::string& name) { entries.Add(name); })) {
+        manager.StopJob(token);
+        return;
+    }
+    entries.Flush();
     manager.EndJob(token, &manager.ListingTable(), window, platform::kMsgListingReady);
 }
 
@@ -124,18 +188,24 @@ void RunSeveralFoldersJob(CBrowseManager& manager, const CBrowseManager::Token& 
         manager.StopJob(token);
         return;
     }
+    JobCatalog job(manager.Registry());
     for (const std::string& folder : folders) {
+        FolderEntries entries(manager, token, job.catalog, folder);
         const bool completed = ListFolder(token, folder, [&](const std::string& name) {
-            const std::string path = ChildPath(folder, name);
-            if (imagesOnly && !IsPictureFile(path)) {
+            if (imagesOnly && !IsPictureFile(ChildPath(folder, name))) {
                 return;
             }
-            ListEntry(manager, token, folder, name, manager.Registry().FolderIdForPath(folder));
+            // The folder gets its catalogue row with its first listed entry.
+            if (!entries.HasFolderId()) {
+                entries.SetFolderId(manager.Registry().FolderIdForPath(folder));
+            }
+            entries.Add(name);
         });
         if (!completed) {
             manager.StopJob(token);
             return;
         }
+        entries.Flush();
     }
     manager.EndJob(token, &manager.ListingTable(), window, platform::kMsgListingReady);
 }

@@ -1,5 +1,6 @@
 #include "files/draw/ThumbnailManager.h"
 
+#include "files/thumbnails/ThumbnailBudget.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"
@@ -203,6 +204,7 @@ void CThumbnailManager::Draw(const CFileObject& object, QPainter& dc, QColor col
     if (image.isNull()) {
         return;
     }
+    thumbnails::NoteThumbnailDrawn(object);
     // Stretching drops rows and columns rather than blending them.
     dc.save();
     dc.setRenderHint(QPainter::SmoothPixmapTransform, false);

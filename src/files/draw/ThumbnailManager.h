@@ -43,6 +43,9 @@ public:
     std::string IconKeyFor(const CFileObject& object) const;
     const QImage* IconForKey(const std::string& key) const;
 
+    // A thumbnail the budget let go (IsThumbnailEvicted) draws as its frame
+    // alone until the grid's reloader brings it back; one drawn becomes the
+    // budget's most recently drawn.
     void Draw(const CFileObject& object, QPainter& dc, QColor colour, CellRect cell,
               int border) const;
     // The first up to 20 entries as a stack with white frames, the last on

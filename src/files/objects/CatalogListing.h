@@ -30,11 +30,10 @@ public:
     void ListAlbumAssets(std::int32_t albumId, CFileObjectTable& table);
 
 private:
-    struct ListedAsset;
-    // Turns asset rows into listed objects; the ones whose files are gone
-    // leave the catalogue instead. A removal that fails ends the listing
-    // with the batches added before.
-    void ListAssets(const std::vector<ListedAsset>& rows, CFileObjectTable& table);
+    // Lists the assets of the ids (ascending) a batch at a time; the ones
+    // whose files are gone leave the catalogue instead. A removal that fails
+    // ends the listing with the batches added before.
+    void ListAssets(const std::vector<std::int32_t>& sortedIds, CFileObjectTable& table);
 
     CCatalog& m_catalog;
     CFileObjectRegistry& m_registry;

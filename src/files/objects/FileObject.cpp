@@ -1,20 +1,34 @@
 #include "files/objects/FileObject.h"
 
 #include "files/objects/FileObjectRegistry.h"
+#include "files/thumbnails/ThumbnailBudget.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "imaging/PictureExtensions.h"
 #include "platform/Paths.h"
+
+#include <functional>
 
 CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
     : m_fullPath(std::move(fullPath)), m_registry(registry) {
     fileName = platform::LastPathComponent(m_fullPath);
 }
 
-CFileObject::~CFileObject() = default;
+CFileObject::~CFileObject() {
+    thumbnails::ForgetThumbnail(*this);
+}
 
-void CFileObject::SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail) {
+void CFileObject::SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail, bool onScreen) {
     std::lock_guard lock(m_lock);
     m_thumbnail = std::move(thumbnail);
+    m_thumbnailEvicted = false;
+    // Last: the budget may evict this very thumbnail when it is full.
+    thumbnails::NoteThumbnailHeld(*this, m_thumbnail ? m_thumbnail->Bytes() : 0, onScreen);
+}
+
+std::unique_ptr<ThumbnailDib> CFileObject::EvictThumbnail() {
+    std::lock_guard lock(m_lock);
+    m_thumbnailEvicted = true;
+    return std::move(m_thumbnail);
 }
 
 std::string CFileObject::KeywordsText() const {
@@ -111,6 +125,10 @@ int CompareNamesIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 } // namespace
+
+std::size_t TableTraits<CFileObjectPtr>::Hash(const CFileObjectPtr& h) {
+    return std::hash<const CFileObject*>{}(h.get());
+}
 
 int CompareFileObjects(const CFileObjectPtr& a, const CFileObjectPtr& b) {
     const CFileObject* x = a.get();

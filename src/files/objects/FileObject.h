@@ -58,9 +58,17 @@ public:
 
     // The thumbnail and its flag: take Lock() around reading or replacing them.
     ThumbnailDib* GetThumbnail() const { return m_thumbnail.get(); }
-    void SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail);
+    // `onScreen`: it is about to be drawn, so the thumbnail budget keeps it
+    // before those not drawn yet.
+    void SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail, bool onScreen = false);
     bool IsThumbnailLoaded() const { return m_thumbnailLoaded; }
     void SetThumbnailLoaded(bool loaded) { m_thumbnailLoaded = loaded; }
+    // The thumbnail budget let the decoded thumbnail go while its cache file
+    // stays good: ReloadThumbnail reads it back. Cleared by SetThumbnail.
+    bool IsThumbnailEvicted() const { return m_thumbnailEvicted; }
+    // For the thumbnail budget and the loader (lock held): takes the
+    // thumbnail away, if any, and marks it evicted.
+    std::unique_ptr<ThumbnailDib> EvictThumbnail();
     std::recursive_mutex& Lock() const { return m_lock; }
 
     CFileObjectRegistry* GetRegistry() const { return m_registry.load(); }
@@ -85,6 +93,7 @@ private:
     bool m_isDrive = false;
     std::unique_ptr<ThumbnailDib> m_thumbnail;
     bool m_thumbnailLoaded = false;
+    bool m_thumbnailEvicted = false;
     std::atomic<CFileObjectRegistry*> m_registry;
     mutable std::recursive_mutex m_lock; // guards m_thumbnail and m_thumbnailLoaded
 };
@@ -137,6 +146,8 @@ template <> struct TableTraits<CFileObjectPtr> {
     // photos of one name from two cards are two entries of an album, a
     // search result or the basket, and neither hides the other.
     static bool Equal(const CFileObjectPtr& a, const CFileObjectPtr& b) { return a == b; }
+    // By address, as Equal.
+    static std::size_t Hash(const CFileObjectPtr& h);
 };
 
 using CFileObjectTable = Table<CFileObjectPtr, CFileObjectPtr>;

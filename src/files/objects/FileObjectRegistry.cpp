@@ -6,6 +6,8 @@ CFileObjectRegistry::CFileObjectRegistry() : CFileObjectRegistry(catalogue::GetC
 
 CFileObjectRegistry::CFileObjectRegistry(const std::string& catalogPath) : m_catalog(catalogPath) {
     m_catalog.OpenMain();
+    // A first listing of a big folder inserts a row per file.
+    m_catalog.RelaxCommitFlushes();
     m_objects.reserve(1024);
 }
 
@@ -24,21 +26,101 @@ CFileObjectRegistry::~CFileObjectRegistry() {
 CFileObjectPtr CFileObjectRegistry::GetFileObject(const std::string& path, std::int32_t folderId,
                                                   bool skipCatalog) {
     std::lock_guard lock(m_lock);
-    auto found = m_objects.find(path);
-    if (found != m_objects.end()) {
-        return found->second;
-    }
-    CFileObjectPtr handle(new CFileObjectPtr::Cell(path, this));
-    ++m_created;
-    handle->folderId = folderId;
-    m_objects.emplace(path, handle);
-    if (!skipCatalog) {
+    auto [handle, made] = FindOrRegister(path, folderId);
+    if (made && !skipCatalog) {
         m_catalog.LookupAsset(handle.get());
         if (handle->assetId == -1) {
             m_catalog.InsertAsset(handle.get());
         }
     }
     return handle;
+}
+
+std::vector<CFileObjectPtr>
+CFileObjectRegistry::GetFileObjects(const std::vector<std::string>& paths, std::int32_t folderId,
+                                    FolderAssets& known, CCatalog& catalog) {
+    std::lock_guard lock(m_lock);
+    std::vector<CFileObjectPtr> objects;
+    objects.reserve(paths.size());
+    std::vector<CFileObject*> unknown;
+    for (const std::string& path : paths) {
+        auto [handle, made] = FindOrRegister(path, folderId);
+        if (made && !TakeKnown(*handle, folderId, known)) {
+            unknown.push_back(handle.get());
+        }
+        objects.push_back(std::move(handle));
+    }
+    if (!unknown.empty()) {
+        RecordUnknown(unknown, known, catalog);
+    }
+    return objects;
+}
+
+void CFileObjectRegistry::RecordUnknown(const std::vector<CFileObject*>& unknown,
+                                        FolderAssets& known, CCatalog& catalog) {
+    CCatalog::WriteGroup group(catalog);
+    // Holding the write lock, nobody can write until the group commits; so
+    // if nobody did since the rows were read, they are the whole truth.
+    const bool current =
+        group.Open() && known.dataVersion != -1 && catalog.DataVersion() == known.dataVersion;
+    if (!current) {
+        known.dataVersion = -1; // from now on every missing file is looked up
+    }
+    // Rows inserted inside the group exist only once it commits.
+    std::vector<CFileObject*> inserted;
+    for (CFileObject* object : unknown) {
+        if (!current && catalog.LookupAsset(object)) {
+            continue; // recorded since the folder's rows were read
+        }
+        catalog.InsertAsset(object);
+        if (!group.Open()) {
+            // Given up by SQLite: the group's earlier rows are gone, and
+            // this and later ones commit by themselves.
+            for (CFileObject* lost : inserted) {
+                lost->assetId = -1;
+            }
+            inserted.clear();
+        } else if (object->assetId != -1) {
+            inserted.push_back(object);
+        }
+    }
+    if (!group.Commit()) {
+        for (CFileObject* lost : inserted) {
+            lost->assetId = -1; // as after a failed insert
+        }
+    }
+}
+
+bool CFileObjectRegistry::TakeKnown(CFileObject& object, std::int32_t folderId,
+                                    FolderAssets& known) {
+    // A lookup finds nothing without a folder id, so neither may the rows.
+    auto record = known.byName.find(object.fileName);
+    if (record == known.byName.end() || folderId == -1) {
+        return false;
+    }
+    // The object's catalogue part is exactly what LookupAsset would have read.
+    static_cast<AssetRecord&>(object) = std::move(record->second);
+    known.byName.erase(record);
+    return true;
+}
+
+std::pair<CFileObjectPtr, bool> CFileObjectRegistry::FindOrRegister(const std::string& path,
+                                                                    std::int32_t folderId) {
+    auto [at, added] = m_objects.try_emplace(path);
+    if (!added) {
+        return {at->second, false};
+    }
+    CFileObjectPtr handle;
+    try {
+        handle = CFileObjectPtr(new CFileObjectPtr::Cell(path, this));
+    } catch (...) {
+        m_objects.erase(at); // no empty entry left behind
+        throw;
+    }
+    ++m_created;
+    handle->folderId = folderId;
+    at->second = handle;
+    return {std::move(handle), true};
 }
 
 void CFileObjectRegistry::Unregister(CFileObject* object) {
@@ -51,6 +133,7 @@ void CFileObjectRegistry::Unregister(CFileObject* object) {
     if (object->metaModified) {
         CCatalog catalog(m_catalog.Path());
         if (catalog.OpenMain()) {
+            catalog.RelaxCommitFlushes();
             catalog.SaveAssetOnRelease(object);
         }
     }

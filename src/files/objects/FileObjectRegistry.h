@@ -2,7 +2,8 @@
 
 // Hands out the file objects: while any handle exists there is exactly one
 // CFileObject per full path. Caches folder ids and keyword ids in both
-// directions, and holds the user-interface thread's catalogue object. Any
+// directions, and holds the user-interface thread's catalogue object (whose
+// commits do not wait for the disk, see CCatalog::RelaxCommitFlushes). Any
 // thread may call it (Catalog() excepted); one re-entrant lock guards the
 // maps and the catalogue work done under them. Lives as long as the main window; every handle and
 // job must be gone before it is destroyed.
@@ -30,6 +31,19 @@ public:
     // missing, added to) the catalogue unless skipCatalog is set.
     CFileObjectPtr GetFileObject(const std::string& path, std::int32_t folderId,
                                  bool skipCatalog = false);
+
+    // A listing's objects for a run of files of one folder, in order. A new
+    // object takes its catalogue part out of `known` (the folder's rows as
+    // CCatalog::ReadFolderAssets read them); the files those lack are
+    // recorded through `catalog` (the job's own connection) in one write
+    // group, so that a first listing of thousands of files does not commit
+    // once per file. While no other connection wrote since `known` was read
+    // they go in at once, otherwise each is looked up first (it may have been
+    // recorded meanwhile). Hold no write group of another connection when
+    // calling: the registry lock is held while `catalog` waits for the write lock.
+    std::vector<CFileObjectPtr> GetFileObjects(const std::vector<std::string>& paths,
+                                               std::int32_t folderId, FolderAssets& known,
+                                               CCatalog& catalog);
 
     // Folder paths are kept with exactly one trailing '/' and in their own case.
     std::int32_t FolderIdForPath(const std::string& path);
@@ -64,6 +78,15 @@ private:
     friend class CFileObjectPtr;
     // Called under the lock when only the map's handle is left.
     void Unregister(CFileObject* object);
+    // Under the lock: the live object of the path, or a new one put in the
+    // map (true) that has yet to be read from the catalogue.
+    std::pair<CFileObjectPtr, bool> FindOrRegister(const std::string& path, std::int32_t folderId);
+    // The new object's catalogue part from `known`; false when the record
+    // is not there (and the catalogue must be asked).
+    static bool TakeKnown(CFileObject& object, std::int32_t folderId, FolderAssets& known);
+    // Records objects the folder's rows lacked, in one write group.
+    static void RecordUnknown(const std::vector<CFileObject*>& unknown, FolderAssets& known,
+                              CCatalog& catalog);
 
     // Guards the object map, both caches, m_created and the catalogue work
     // the registry's own calls do.

@@ -6,15 +6,27 @@
 // elements that no element already equals. Not locked: the owner guards a
 // table that several threads reach.
 
+#include <atomic>
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
-// How a table tells empty entries and equal entries of its element type.
+// How a table tells empty entries and equal entries of its element type. A
+// traits class may also give Hash (equal elements hash alike), which lets an
+// STable of thousands of elements test each addition without comparing it
+// with every element.
 template <class T> struct TableTraits {
     static bool IsEmpty(const T&) { return false; }
     static bool Equal(const T& a, const T& b) { return a == b; }
+};
+
+template <class T>
+concept HashedTableElement = requires(const T& t) {
+    { TableTraits<T>::Hash(t) } -> std::convertible_to<std::size_t>;
 };
 
 template <class T, class ARG = T> class Table {
@@ -75,6 +87,7 @@ public:
         if (index < 0 || static_cast<std::size_t>(index) >= m_count) {
             return;
         }
+        m_version = NewVersion();
         for (std::size_t i = static_cast<std::size_t>(index); i + 1 < m_count; ++i) {
             m_items[i] = std::move(m_items[i + 1]);
         }
@@ -97,15 +110,28 @@ public:
         }
         m_items.reset();
         m_count = 0;
+        m_version = NewVersion();
         Allocate(kInitialCapacity);
+    }
+
+    // Room for at least `capacity` elements at once, for a caller that knows
+    // how many are coming: growing by 64 at a time copies a table of
+    // thousands over and over.
+    void Reserve(std::size_t capacity) {
+        if (capacity > m_capacity) {
+            Reallocate(capacity);
+        }
     }
 
     int GetCount() const { return static_cast<int>(m_count); }
     std::size_t Capacity() const { return m_capacity; }
     bool IsEmpty() const { return m_count == 0; }
 
-    // The element array, for sorting in place.
-    T* begin() { return m_items.get(); }
+    // The element array, for sorting in place (elements may change through it).
+    T* begin() {
+        m_version = NewVersion();
+        return m_items.get();
+    }
     T* end() { return m_items.get() + m_count; }
     const T* begin() const { return m_items.get(); }
     const T* end() const { return m_items.get() + m_count; }
@@ -116,6 +142,8 @@ public:
         std::swap(m_count, other.m_count);
         std::swap(m_visitOnClear, other.m_visitOnClear);
         std::swap(m_hook, other.m_hook);
+        m_version = NewVersion();
+        other.m_version = NewVersion();
     }
 
 protected:
@@ -124,7 +152,11 @@ protected:
             Grow();
         }
         m_items[m_count++] = std::move(element);
+        m_version = NewVersion();
     }
+    // Changes with every change of the elements made through the table;
+    // never the same in two tables.
+    std::uint64_t Version() const { return m_version; }
 
 private:
     void Allocate(std::size_t capacity) {
@@ -132,8 +164,9 @@ private:
         m_capacity = capacity;
     }
 
-    void Grow() {
-        const std::size_t capacity = m_capacity + kGrowBy;
+    void Grow() { Reallocate(m_capacity + kGrowBy); }
+
+    void Reallocate(std::size_t capacity) {
         auto items = std::make_unique<T[]>(capacity);
         for (std::size_t i = 0; i < m_count; ++i) {
             items[i] = std::move(m_items[i]);
@@ -147,22 +180,57 @@ private:
     std::size_t m_count = 0;
     bool m_visitOnClear;
     std::function<void(T)> m_hook;
+    static std::uint64_t NewVersion() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
+
+    std::uint64_t m_version = NewVersion();
 };
 
 template <class T, class ARG = T> class STable : public Table<T, ARG> {
 public:
     using Table<T, ARG>::Table;
 
-    // Appends only when no element equals `element`.
+    // Appends only when no element equals `element`. With a hash the
+    // elements are compared only when one hashes alike; the hashes are taken
+    // again after any other change of the table, so an element is expected
+    // to keep what its hash covers (a file's name) while the table holds it.
     void Add(ARG element) {
         if (TableTraits<T>::IsEmpty(element)) {
             return;
         }
-        for (const T& existing : *this) {
-            if (TableTraits<T>::Equal(existing, element)) {
+        if constexpr (HashedTableElement<T>) {
+            if (m_hashedVersion != this->Version()) {
+                m_hashes.clear();
+                for (const T& existing : std::as_const(*this)) {
+                    m_hashes.insert(TableTraits<T>::Hash(existing));
+                }
+            }
+            const std::size_t hash = TableTraits<T>::Hash(element);
+            if (m_hashes.count(hash) != 0 && Holds(element)) {
                 return;
             }
+            this->Append(std::move(element));
+            m_hashes.insert(hash);
+            m_hashedVersion = this->Version();
+        } else {
+            if (!Holds(element)) {
+                this->Append(std::move(element));
+            }
         }
-        this->Append(std::move(element));
     }
+
+private:
+    bool Holds(const ARG& element) const {
+        for (const T& existing : *this) {
+            if (TableTraits<T>::Equal(existing, element)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::unordered_multiset<std::size_t> m_hashes;
+    std::uint64_t m_hashedVersion = 0; // no table has version 0
 };

@@ -3,6 +3,7 @@
 #include "catalogue/DateTime.h"
 #include "files/objects/FileObject.h"
 #include "files/properties/ImageProperties.h"
+#include "files/thumbnails/ThumbnailBudget.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
@@ -314,7 +315,10 @@ ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir
     if (cacheGood) {
         object.isimage = true;
         CxImage cached;
-        if (cached.LoadFile(cachePath, imaging::kFormatPng)) {
+        if (thumbnails::ThumbnailBytesHeld() >= thumbnails::ThumbnailBudget()) {
+            // No room left: read back only when a cell shows it.
+            object.EvictThumbnail();
+        } else if (cached.LoadFile(cachePath, imaging::kFormatPng)) {
             thumbnails::StoreThumbnail(object, cached);
         }
     } else {
@@ -322,4 +326,34 @@ ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir
     }
     object.SetThumbnailLoaded(true);
     return load;
+}
+
+bool ReloadThumbnail(CFileObject& object, const std::string& thumbnailDir, bool onScreen) {
+    if (!onScreen && thumbnails::ThumbnailBytesHeld() >= thumbnails::ThumbnailBudget()) {
+        return false;
+    }
+    std::int32_t assetId;
+    {
+        std::lock_guard lock(object.Lock());
+        if (!object.IsThumbnailEvicted()) {
+            return false;
+        }
+        assetId = object.assetId;
+    }
+    CxImage cached;
+    const bool read = assetId != -1 && cached.LoadFile(thumbnails::CachePath(thumbnailDir, assetId),
+                                                       imaging::kFormatPng);
+    auto dib = read ? ThumbnailDib::FromImage(cached.FlattenedOnWhite()) : nullptr;
+    std::lock_guard lock(object.Lock());
+    // Another thread made or replaced it meanwhile.
+    if (!object.IsThumbnailEvicted() || object.assetId != assetId) {
+        return false;
+    }
+    if (!dib) {
+        object.SetThumbnail(nullptr);
+        object.SetThumbnailLoaded(false);
+        return false;
+    }
+    object.SetThumbnail(std::move(dib), onScreen);
+    return true;
 }

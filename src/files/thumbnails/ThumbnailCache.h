@@ -68,12 +68,12 @@ enum class ThumbnailLoad {
 };
 
 // Makes sure the object has its thumbnail: from the cache file when that is
-// still good, otherwise from the picture file, writing a new cache file and
-// reading the picture's metadata into the object (the first five texts only
-// when empty). Sets metaModified and fileModified when it read the picture
-// file; the caller then saves the object and clears both. A job calls it
-// per entry with a copy of the entry's handle and no listing or registry
-// lock held: set the object's modified time from the file first, then
+// still good (or, when the thumbnail budget is full, leaves it marked
+// evicted, to be read back when a cell shows it), otherwise from the picture file, writing a new
+// cache file and reading the picture's metadata into the object (the first five texts only when
+// empty). Sets metaModified and fileModified when it read the picture file; the caller then saves
+// the object and clears both. A job calls it per entry with a copy of the entry's handle and no
+// listing or registry lock held: set the object's modified time from the file first, then
 //   LoadThumbnail(*entry, thumbnailDir);
 //   if (entry->metaModified) {
 //       catalog.SaveAsset(entry.get()); // the job's own CCatalog
@@ -81,3 +81,12 @@ enum class ThumbnailLoad {
 //   }
 // and report the entry.
 ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir);
+
+// Reads a thumbnail the budget let go back from its cache file: as one about
+// to be drawn when `onScreen`, else (a cell near the view) as one never
+// drawn, and then only while the budget has room. False when it did not read
+// it: the thumbnail was not evicted, there was no room, or the cache file no
+// longer reads (the object then has no thumbnail and is no longer marked
+// loaded, so the next thumbnail job makes it again). Any thread; the file is
+// decoded without the object's lock held.
+bool ReloadThumbnail(CFileObject& object, const std::string& thumbnailDir, bool onScreen = true);

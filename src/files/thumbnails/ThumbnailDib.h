@@ -22,6 +22,10 @@ struct ThumbnailDib {
     std::size_t Stride() const {
         return CxImage::RowBytes(static_cast<std::uint32_t>(header.width), header.bitCount);
     }
+    // The memory it takes.
+    std::size_t Bytes() const {
+        return sizeof(ThumbnailDib) + bits.capacity() + colorTable.capacity() * sizeof(RgbQuad);
+    }
     bool IsValid() const { return header.width > 0 && header.height > 0 && !bits.empty(); }
 
     // A copy of the picture's bitmap; null for an empty picture.

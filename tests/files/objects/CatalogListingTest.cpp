@@ -198,18 +198,26 @@ TEST(QuickSearch, ThousandsOfHitsAreListedWithTheirMetadata) {
             id, folderId, name.c_str(), id, i, keyword, id);
     }
     RawExec(c.path, sql + "COMMIT;");
+    // Gone, a link to nothing (no file either), and a link to a file.
     std::filesystem::remove(folder + "h7.jpg");
+    std::filesystem::remove(folder + "h9.jpg");
+    std::filesystem::create_symlink(folder + "nowhere.jpg", folder + "h9.jpg");
+    std::filesystem::remove(folder + "h11.jpg");
+    std::filesystem::create_symlink(folder + "h12.jpg", folder + "h11.jpg");
 
     SearchCatalog::Lister lister(c);
     CFileObjectTable table;
     lister.listing.QuickSearch("tag:harbour", table);
-    ASSERT_EQ(table.GetCount(), kPhotos - 1);
+    ASSERT_EQ(table.GetCount(), kPhotos - 2);
     for (const auto& h : table) {
         EXPECT_EQ(h->title, "Boat " + h->GetFileName().substr(1, h->GetFileName().size() - 5));
         EXPECT_EQ(h->rating, 2);
         EXPECT_EQ(h->keywordIds, std::vector<std::int32_t>{keyword});
     }
-    EXPECT_EQ(RawColumn(c.path, "SELECT COUNT(*) FROM assets WHERE filename='h7.jpg'")[0], "0");
+    EXPECT_EQ(RawColumn(c.path, "SELECT COUNT(*) FROM assets WHERE filename IN ('h7.jpg', "
+                                "'h9.jpg')")[0],
+              "0");
+    EXPECT_EQ(RawColumn(c.path, "SELECT COUNT(*) FROM assets WHERE filename='h11.jpg'")[0], "1");
 }
 
 TEST(AlbumListing, TwoPhotosOfOneNameFromTwoCardsAreBothListed) {

@@ -151,3 +151,71 @@ TEST(FileObjectRegistry, HandlesFromManyThreadsKeepOneObjectPerPathAndSaveOncePe
     EXPECT_GT(registry.CreatedObjectCount(), static_cast<std::size_t>(kPaths));
     EXPECT_EQ(static_cast<std::size_t>(f.Saves()), registry.CreatedObjectCount());
 }
+
+// A listing takes its objects from the folder's rows read at once; they must
+// be the objects the per-file lookups gave. A file recorded by another
+// connection after those rows were read is found, not recorded twice; new
+// files are recorded once.
+TEST(FileObjectRegistry, ObjectsFromTheFolderRowsAreThoseOfPerFileLookups) {
+    Fixture f;
+    RawExec(f.path, "INSERT INTO folders (id, path) VALUES (3, '/photos/');"
+                    "INSERT INTO assets (id, folderid, filename, isimage, isfolder, timesynced, "
+                    "timescanned) VALUES (40, 3, 'a.jpg', 1, 0, '2009-03-15 14:25:01', "
+                    "'2009-03-16 10:00:00'), (41, 3, 'b''s.jpg', 1, 0, '', ''), "
+                    "(42, 3, 'notes.txt', 0, 0, '', ''), (43, 3, 'Sub', 0, 1, '', '');"
+                    "INSERT INTO image (assetid, width, height, title, equipmodel, rating) VALUES "
+                    "(40, 4000, 3000, 'Harbour', 'Model', 4);"
+                    "INSERT INTO keywords (id, keyword) VALUES (11, 'sea'), (12, 'boat');"
+                    "INSERT INTO assettokeyword (keywordid, assetid) VALUES (12, 40), (11, 40);");
+    const std::vector<std::string> names = {"a.jpg", "b's.jpg", "notes.txt", "Sub", "new.jpg"};
+    std::vector<CFileObjectPtr> perFile;
+    {
+        CFileObjectRegistry registry(f.path);
+        for (const std::string& name : names) {
+            perFile.push_back(registry.GetFileObject("/photos/" + name, 3));
+        }
+    } // the handles outlive their registry, detached from it
+    RawExec(f.path, "DELETE FROM assets WHERE filename = 'new.jpg'");
+
+    CFileObjectRegistry registry(f.path);
+    CCatalog job(f.path);
+    ASSERT_TRUE(job.OpenMain());
+    FolderAssets known;
+    ASSERT_TRUE(job.ReadFolderAssets(3, known));
+    EXPECT_EQ(known.byName.size(), 4u);
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back("/photos/" + name);
+    }
+    const std::vector<CFileObjectPtr> listed = registry.GetFileObjects(paths, 3, known, job);
+    ASSERT_EQ(listed.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const AssetRecord& a = *listed[i];
+        const AssetRecord& b = *perFile[i];
+        EXPECT_NE(a.assetId, -1);
+        if (names[i] != "new.jpg") {
+            EXPECT_EQ(a.assetId, b.assetId);
+        }
+        EXPECT_EQ(
+            std::tie(a.fileName, a.folderId, a.timesynced, a.timescanned, a.isimage, a.isfolder,
+                     a.width, a.height, a.title, a.equipmodel, a.rating, a.keywordIds),
+            std::tie(b.fileName, b.folderId, b.timesynced, b.timescanned, b.isimage, b.isfolder,
+                     b.width, b.height, b.title, b.equipmodel, b.rating, b.keywordIds));
+    }
+    EXPECT_TRUE(known.byName.empty()) << "every record went into its object";
+
+    // Recorded by someone else after the rows were read, between two runs.
+    RawExec(f.path, "INSERT INTO assets (id, folderid, filename) VALUES (50, 3, 'late.jpg')");
+    const std::vector<CFileObjectPtr> more =
+        registry.GetFileObjects({"/photos/late.jpg", "/photos/newer.jpg"}, 3, known, job);
+    EXPECT_EQ(more[0]->assetId, 50);
+    EXPECT_GT(more[1]->assetId, 50);
+    EXPECT_EQ(RawColumn(f.path, "SELECT COUNT(*) FROM assets WHERE folderid = 3")[0], "7");
+    EXPECT_FALSE(job.MainDb().InTransaction());
+    // A live object is handed out as it is, whatever the rows say.
+    FolderAssets again;
+    ASSERT_TRUE(job.ReadFolderAssets(3, again));
+    more[0]->title = "edited";
+    EXPECT_EQ(registry.GetFileObjects({"/photos/late.jpg"}, 3, again, job)[0]->title, "edited");
+}

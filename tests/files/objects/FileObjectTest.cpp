@@ -87,6 +87,34 @@ TEST(FileObjectTable, STableRefusesOnlyTheSameFile) {
     EXPECT_FALSE(table.Find(o.Make("/card3/IMG_0001.JPG"))) << "a name alone finds nothing";
 }
 
+// An STable of a big listing finds equal elements (the same object) by
+// hash; elements that reached it by other ways (the plain table's Add, a
+// copy) still count, and one name in two folders is two entries.
+TEST(FileObjectTable, STableRefusesEqualElementsHoweverTheOthersArrived) {
+    Objects o;
+    CFileObjectSTable table;
+    for (int i = 0; i < 300; ++i) {
+        table.Add(o.Make("/a/IMG_" + std::to_string(i) + ".jpg"));
+    }
+    table.Add(o.Make("/a/IMG_7.jpg"));
+    EXPECT_EQ(table.GetCount(), 300);
+    table.Add(o.Make("/b/IMG_7.jpg"));
+    table.Add(o.Make("/a/img_7.jpg"));
+    EXPECT_EQ(table.GetCount(), 302) << "another folder, another case: other files";
+    CFileObjectTable& plain = table;
+    plain.Add(o.Make("/a/plain.jpg")); // the plain table's Add compares nothing
+    table.Add(o.Make("/a/plain.jpg"));
+    EXPECT_EQ(table.GetCount(), 303);
+    table.RemoveAt(0);
+    table.Add(o.Make("/a/IMG_0.jpg"));
+    EXPECT_EQ(table.GetAt(302)->GetFullPath(), "/a/IMG_0.jpg") << "removed, so added again";
+    CFileObjectSTable copy(table);
+    static_cast<CFileObjectTable&>(copy).Add(o.Make("/a/copied.jpg"));
+    copy.Add(o.Make("/a/copied.jpg"));
+    copy.Add(o.Make("/a/IMG_250.jpg"));
+    EXPECT_EQ(copy.GetCount(), 304);
+}
+
 TEST(FileObjectTable, ClearVisitsEveryElementOfARefTableAndReleasesThem) {
     Objects o;
     CFileObjectRefTable table;
