@@ -6,9 +6,12 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavFolderTree.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/ControlIds.h"
@@ -140,6 +143,19 @@ void CMainFrame::CreatePanes() {
     m_splitter->SetPane(0, m_navPane);
     m_splitter->SetPane(1, m_fileList);
     m_tipOverlay = new TipOutline(this);
+    SetFocusOrder();
+}
+
+void CMainFrame::SetFocusOrder() {
+    // Tab walks the panes as they stand on the screen: the address bar and
+    // the search box, the two toolbars, the navigation pane's albums,
+    // folders and basket (its menu opens on the Menu key), the file list.
+    m_basket->setFocusPolicy(Qt::TabFocus);
+    QWidget* const order[] = {m_addressBar, m_searchBox,  m_mainToolBar, m_thumbToolBar,
+                              m_albumTree,  m_folderTree, m_basket,      m_fileList};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
 }
 
 std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {

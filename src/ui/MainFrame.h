@@ -171,6 +171,7 @@ protected:
 private:
     // ---- creation (MainFrame.cpp) ----
     void CreatePanes();
+    void SetFocusOrder();
     // The navigation pane with its trees and the basket (MainFrameNavPane.cpp).
     void CreateNavPane();
     void OnFolderChosen(const FolderEntry& entry);
@@ -223,6 +224,10 @@ private:
     void OnAbout();
     void OnActivate();
     void OnBatchTool(int id);
+    // ---- the external editor (MainFrameEditWith.cpp) ----
+    void OnEditWith();
+    // Asks for the editor program and stores it; empty when cancelled.
+    std::string ChooseEditor();
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;

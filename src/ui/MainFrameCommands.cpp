@@ -129,6 +129,10 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kPrint:
     case cmd::kOrderPrints:
     case cmd::kSync:
+    case cmd::kEditWith:
+    case cmd::kEditWithKey:
+    case cmd::kManageEditors:
+    case cmd::kBatchEdit:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -142,7 +146,11 @@ CommandState CMainFrame::CurrentCommandState() const {
     state.hasSelection = m_hasSelection;
     state.selectionCount = m_selectionCount;
     const BrowseLocation* location = m_browse->CurrentLocation();
-    state.locationKind = location != nullptr ? location->kind : -1;
+    // The drive list has no history entry: the current location is the one before it.
+    state.locationKind = m_showingDriveList    ? BrowseLocation::kFolder
+                         : location != nullptr ? location->kind
+                                               : -1;
+    state.driveList = m_showingDriveList;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
     state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
@@ -243,6 +251,20 @@ void CMainFrame::OnCommand(int id) {
         return;
     case cmd::kSync:
         OnSync();
+        return;
+    case cmd::kEditWith:
+    case cmd::kEditWithKey:
+        OnEditWith();
+        return;
+    case cmd::kManageEditors:
+        ChooseEditor();
+        return;
+    case cmd::kBatchEdit:
+        // Its menu is the command (the keyboard's way to the batch tools).
+        if (m_mainToolBar != nullptr) {
+            const QRect button = m_mainToolBar->ButtonRect(id);
+            OnDropDown(id, QRect(m_mainToolBar->mapToGlobal(button.topLeft()), button.size()));
+        }
         return;
     default:
         OnNavPaneCommand(id);
