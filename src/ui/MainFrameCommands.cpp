@@ -135,8 +135,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kBatchEdit:
         return true;
     default:
-        // The commands of the panes and dialogs still to come.
-        return false;
+        // The list's own commands; the commands of the panes and dialogs still to come.
+        return IsListCommand(id);
     }
 }
 
@@ -152,6 +152,7 @@ CommandState CMainFrame::CurrentCommandState() const {
                                                : -1;
     state.driveList = m_showingDriveList;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
+    state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
     state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
@@ -267,7 +268,9 @@ void CMainFrame::OnCommand(int id) {
         }
         return;
     default:
-        OnNavPaneCommand(id);
+        if (!OnNavPaneCommand(id)) {
+            OnListCommand(id);
+        }
         return;
     }
 }

@@ -18,6 +18,7 @@
 #include "FrameTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
@@ -112,10 +113,12 @@ TEST(MainFrameCommands, EveryKeyOfTheTableReachesItsCommand) {
     const std::string log = shown.fx.home.Root() + "/edited.txt";
     shown.fx.settings.WriteString("", ui::kEditWithSetting,
                                   WriteRecordingEditor(shown.fx.home.Root(), log));
-    const int picture = frame.FileListModel().RowOfPath(shown.folder + "/IMG_1.JPG");
-    const int document = frame.FileListModel().RowOfPath(shown.notes);
-    ASSERT_GE(picture, 0);
-    ASSERT_GE(document, 0);
+    const std::string picture = shown.folder + "/IMG_1.JPG";
+    const auto rowOf = [&](const std::string& path) {
+        return frame.FileListModel().RowOfPath(path);
+    };
+    ASSERT_GE(rowOf(picture), 0);
+    ASSERT_GE(rowOf(shown.notes), 0);
 
     std::map<int, int> runs;
     for (const widgets::CommandText& text : widgets::CommandTexts()) {
@@ -132,13 +135,13 @@ TEST(MainFrameCommands, EveryKeyOfTheTableReachesItsCommand) {
         for (const QString& key : QString::fromUtf8(text.shortcuts).split(';')) {
             // The commands that change the list or the window go last.
             if (text.id == cmd::kRefresh || text.id == cmd::kActivate ||
-                text.id == cmd::kRenameKey || text.id == cmd::kCut) {
+                text.id == cmd::kRenameKey || text.id == cmd::kPaste) {
                 continue;
             }
             // Printing and ordering prints get the document: they say there
             // is no picture (string 130) instead of opening their windows.
             const bool print = text.id == cmd::kPrint || text.id == cmd::kOrderPrints;
-            frame.FileList()->SelectRows({print ? document : picture});
+            frame.FileList()->SelectRows({rowOf(print ? shown.notes : picture)});
             Idle(frame);
             const bool runs_here = frame.IsCommandEnabled(text.id);
             runs.clear();
@@ -176,6 +179,26 @@ TEST(MainFrameCommands, EveryKeyOfTheTableReachesItsCommand) {
     EXPECT_EQ(runs, (std::map<int, int>{{cmd::kRefresh, 1}}));
     EXPECT_TRUE(frame.IsListingBusy() || Listed(frame, 4));
     ASSERT_TRUE(shown.fx.PumpUntil([&] { return Listed(frame, 4); }));
+
+    // Ctrl+V and Shift+Insert paste the copied picture here, once each.
+    if (frame.IsCommandAvailable(cmd::kPaste)) {
+        frame.FileList()->SelectRows({rowOf(picture)});
+        Idle(frame);
+        QTest::keyClick(frame.FileList(), Qt::Key_C, Qt::ControlModifier);
+        for (const QKeySequence& key :
+             {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))}) {
+            Idle(frame);
+            runs.clear();
+            QTest::keySequence(frame.FileList(), key);
+            EXPECT_EQ(runs, (std::map<int, int>{{cmd::kPaste, 1}})) << key.toString().toStdString();
+            ASSERT_TRUE(shown.fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
+        }
+        EXPECT_TRUE(shown.fx.PumpUntil([&] {
+            return std::distance(std::filesystem::directory_iterator(shown.folder),
+                                 std::filesystem::directory_iterator()) == 6;
+        })) << "two copies of the picture";
+    }
+    QApplication::clipboard()->clear();
 }
 
 // Tab walks the panes in the order they stand on the screen; the toolbars
