@@ -162,6 +162,8 @@ void CMainFrame::SetFocusOrder() {
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
+    // The list has the keyboard when the window first becomes active.
+    m_fileList->setFocus(Qt::OtherFocusReason);
 }
 
 std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {

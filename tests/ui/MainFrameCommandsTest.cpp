@@ -88,6 +88,7 @@ struct ShownFrame {
     std::string folder = fx.MakePictures("pictures", 3);
     std::string notes = folder + "/notes.txt";
     CMainFrame* frame = nullptr;
+    QWidget* firstFocus = nullptr; // who has the keyboard once the window is active
 
     ShownFrame() {
         std::ofstream(notes) << "not a picture";
@@ -95,6 +96,7 @@ struct ShownFrame {
         frame->show();
         frame->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+        firstFocus = QApplication::focusWidget();
         EXPECT_TRUE(frame->BrowseToFolder(folder, true));
         EXPECT_TRUE(fx.PumpUntil([&] { return Listed(*frame, 4); }));
         frame->FileList()->setFocus(Qt::OtherFocusReason);
@@ -206,6 +208,7 @@ TEST(MainFrameCommands, EveryKeyOfTheTableReachesItsCommand) {
 TEST(MainFrameCommands, TheKeyboardReachesEveryPaneAndEveryButton) {
     ShownFrame shown;
     CMainFrame& frame = *shown.frame;
+    EXPECT_EQ(shown.firstFocus, frame.FileList()) << "the list has the keyboard at first";
     frame.AddressBar()->setFocus(Qt::TabFocusReason);
     const std::vector<QWidget*> order = {
         frame.SearchBox(),  frame.MainToolBar(), frame.ThumbSizeToolBar(), frame.AlbumTree(),
