@@ -19,8 +19,9 @@ bool IsCommandEnabled(int id, const CommandState& s) {
     case kEditWithKey:
     case kBatchEdit:
     case kRemoveFromAllAlbums:
-    case kPrint:
         return s.hasSelection;
+    case kPrint:
+        return s.mode == 2 || s.hasSelection; // in viewer mode: the shown picture
     case kRemoveFromAlbum:
     case kOpenContainingFolder:
         return s.hasSelection && s.locationKind == kAlbum;

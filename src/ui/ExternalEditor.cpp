@@ -1,6 +1,5 @@
 #include "ui/ExternalEditor.h"
 
-#include "imaging/PictureExtensions.h"
 #include "platform/Shell.h"
 
 #include <sys/stat.h>
@@ -17,11 +16,7 @@ bool IsProgramFile(const std::string& path) {
 std::vector<std::string> PicturePaths(const CFileObjectRefTable& selection) {
     std::vector<std::string> paths;
     for (const CFileObjectPtr& item : selection) {
-        if (!item || item->isfolder || item->IsDrive()) {
-            continue;
-        }
-        // Known as a picture, or named as one before its thumbnail was made.
-        if (item->isimage || imaging::IsPictureExtension(item->GetFullPath())) {
+        if (item && item->CountsAsPicture()) {
             paths.push_back(item->GetFullPath());
         }
     }

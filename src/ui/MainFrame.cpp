@@ -8,12 +8,17 @@
 #include "platform/ThreadChecks.h"
 #include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
+#include "ui/HelpDlg.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
 #include "ui/MiniBasket.h"
 #include "ui/NavFolderTree.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
+#include "viewer/Preview.h"
+#include "viewer/ViewerNav.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ViewerWnd.h"
 #include "widgets/ControlIds.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
@@ -91,10 +96,17 @@ CMainFrame::~CMainFrame() {
     m_tipEnd.stop();
     m_hoverTimer.stop();
     m_watcher.Stop();
+    delete m_help; // with its browser
+    m_help = nullptr;
     delete m_mountNotifier;
     // The panes go before the objects they draw from; the info bar's
-    // handles before the registry.
+    // handles before the registry; the viewer and the preview let go of
+    // their files (and wait for their loaders) first.
     delete m_infoBar;
+    delete m_preview;
+    delete m_viewer;
+    delete m_filmStrip;
+    delete m_viewerToolBar;
     delete m_splitter; // with the navigation pane (trees and basket) and the file list
     delete m_thumbToolBar;
     delete m_mainToolBar;
@@ -105,8 +117,10 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreatePanes() {
     CFileListModel::Owner owner;
     owner.browseFolder = [this](const std::string& folder) { BrowseToFolder(folder, true); };
-    // Pictures open in the viewer once there is one.
-    owner.openPicture = [](const CFileObjectPtr&) { return false; };
+    owner.openPicture = [this](const CFileObjectPtr& picture) {
+        OpenInViewer(picture);
+        return m_mode == FrameMode::Viewer;
+    };
     owner.openFile = [this](const std::string& path) { OpenFromList(path); };
     owner.location = [this] { return ListLocation(); };
     owner.refresh = [this] { Refresh(); };
@@ -148,7 +162,9 @@ void CMainFrame::CreatePanes() {
     CreateNavPane();
     m_splitter->SetPane(0, m_navPane);
     m_splitter->SetPane(1, m_fileList);
+    CreateViewerPanes();
     m_tipOverlay = new TipOutline(this);
+    CreateHelpWindow();
     SetFocusOrder();
 }
 
@@ -203,6 +219,10 @@ void CMainFrame::OnListingReady() {
         m_fileList->RestoreView(*kept);
     }
     m_browse->StartThumbnails(m_handle);
+    if (m_mode == FrameMode::Viewer) {
+        // The strip takes the new listing; the shown picture stays.
+        m_viewer->Open(CFileObjectPtr(), false);
+    }
     if (!m_fileToSelect.empty()) {
         const int row = m_fileListModel->RowOfPath(m_fileToSelect);
         m_fileToSelect.clear();
@@ -218,6 +238,9 @@ void CMainFrame::OnItemReady(int index) {
     }
     // The thumbnail job reads the metadata too.
     const CFileObjectPtr entry = m_fileListModel->EntryAt(index);
+    if (m_mode == FrameMode::Viewer) {
+        m_filmStrip->FileChanged(entry);
+    }
     if (entry && m_infoBar->Shows(entry.get())) {
         m_infoBar->Refresh();
     }
@@ -232,11 +255,16 @@ void CMainFrame::OnSelectionChanged() {
     m_selectionCount = m_fileList->Cursor().SelectedCount();
     m_hasSelection = m_selectionCount > 0;
     m_infoBar->SetSelection(m_fileList->Selection());
-    // The preview window takes the selection here once it exists.
+    if (m_mode == FrameMode::Browser && m_preview->isVisible()) {
+        m_preview->SetFile(FirstSelectedImage());
+    }
 }
 
 void CMainFrame::focusInEvent(QFocusEvent*) {
-    // The viewer takes the focus in viewer mode once it exists.
+    if (m_mode == FrameMode::Viewer) {
+        m_viewer->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (m_fileList != nullptr) {
         m_fileList->setFocus(Qt::OtherFocusReason);
     }

@@ -13,8 +13,9 @@
 // The navigation pane (pane 0 of the splitter) holds the album tree, the
 // folder tree and the mini-basket. Panes that later parts of the program
 // add plug in where their members are: the info bar, the viewer with its
-// toolbar and film strip, the preview and help windows; each has its
-// rectangle in ui::FrameLayout already.
+// toolbar and film strip, the preview window; each has its rectangle in
+// ui::FrameLayout already. The interactive help window (CHelpDlg) is made
+// with the frame (MainFrameHelp.cpp).
 
 #include "catalogue/AlbumInfo.h"
 #include "files/browse/BrowseManager.h"
@@ -42,6 +43,7 @@
 
 class CFileListCtrl;
 class CThumbnailManager;
+class CToolBarEx;
 class CommandTarget;
 class QAction;
 class QMenu;
@@ -51,12 +53,20 @@ namespace online {
 class CProtocol_v1;
 }
 
+namespace viewer {
+class CPreview;
+class CViewerNav;
+class CViewerToolBar;
+class CViewerWnd;
+} // namespace viewer
+
 namespace platform {
 class SettingsStore;
 }
 
 namespace ui {
 
+class CHelpDlg;
 class CAlbumNavTree;
 class CInfoBar;
 class CMainToolBar;
@@ -93,6 +103,14 @@ public:
     void GoForward();
     void Refresh();
 
+    // ---- The viewer ----
+    // Shows the picture in the viewer, the browser's panes hidden.
+    void OpenInViewer(const CFileObjectPtr& file);
+    // Back to the browser with `file` selected (the viewer's last step).
+    void ReturnToBrowser(const CFileObjectPtr& file);
+    // The preview window shown or hidden (33023).
+    void TogglePreview();
+
     // ---- Selection (once per idle pass) ----
     bool TakeSelectionChanged();
     void OnSelectionChanged();
@@ -102,6 +120,7 @@ public:
     // A handler and its target exist (buttons of other commands are hidden).
     bool IsCommandAvailable(int id) const;
     bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
     CommandState CurrentCommandState() const;
     // Enables and checks actions and toolbar buttons (idle time, menus).
     void UpdateCommandStates();
@@ -114,6 +133,12 @@ public:
     // ---- Full screen (the viewer's F key) ----
     void ToggleFullScreen();
     bool IsFullScreenMode() const { return m_fullScreen; }
+
+    // ---- Help: the interactive help window ----
+    // Shows it at the frame's right edge (the Help command, and start-up
+    // while "ShowHelp" is set).
+    void ShowHelpWindow();
+    CHelpDlg* HelpWindow() const { return m_help; }
 
     // ---- Tips: the help window's links point at a pane ----
     void ShowTip(const std::string& name);
@@ -147,6 +172,14 @@ public:
     CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
+    viewer::CViewerWnd* Viewer() const { return m_viewer; }
+    viewer::CViewerNav* FilmStrip() const { return m_filmStrip; }
+    viewer::CViewerToolBar* ViewerToolBar() const { return m_viewerToolBar; }
+    viewer::CPreview* Preview() const { return m_preview; }
+    bool IsPreviewShown() const { return m_previewShown; }
+    // What Print prints: the viewer's picture in viewer mode, else the
+    // selection's pictures (folders and other files left out).
+    std::vector<std::string> PrintPaths() const;
     const FrameLayout& Layout() const { return m_layout; }
     FrameMode Mode() const { return m_mode; }
     bool IsListingBusy() const { return m_listingBusy; }
@@ -174,6 +207,7 @@ private:
     // ---- creation (MainFrame.cpp) ----
     void CreatePanes();
     void SetFocusOrder();
+    void CreateViewerPanes();
     // The navigation pane with its trees and the basket (MainFrameNavPane.cpp).
     void CreateNavPane();
     void OnFolderChosen(const FolderEntry& entry);
@@ -213,11 +247,15 @@ private:
     void AfterHistoryStep(const std::string& text);
     void OpenFromList(const std::string& path);
     FileListLocation ListLocation() const;
+    std::vector<CFileObjectPtr> ShownListing() const;
+    CFileObjectPtr FirstSelectedImage() const;
+    void SelectInList(const CFileObjectPtr& file);
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
     bool OpenCommandLine(const std::vector<std::string>& commandLine);
     void RestoreLastLocation();
+    void RestorePreview();
     void SaveState();
 
     // ---- commands (MainFrameCommands.cpp) ----
@@ -230,6 +268,7 @@ private:
     void OnThemeColors();
     void OnAbout();
     void OnActivate();
+    void OnViewerCommand();
     void OnBatchTool(int id);
     // ---- the external editor (MainFrameEditWith.cpp) ----
     void OnEditWith();
@@ -242,6 +281,10 @@ private:
     void OnRenameCommand();
     void OnPasteCommand();
     void OnOpenContainingFolder();
+
+    // ---- help (MainFrameHelp.cpp) ----
+    void CreateHelpWindow();
+    void OpenWebPage(const char* address);
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
@@ -272,8 +315,11 @@ private:
     CMiniBasket* m_basket = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
-    // Later panes: the viewer, its toolbar and film strip (viewer,
-    // viewerToolBar, filmStrip), the preview and help windows.
+    viewer::CViewerWnd* m_viewer = nullptr;
+    viewer::CViewerNav* m_filmStrip = nullptr;
+    viewer::CViewerToolBar* m_viewerToolBar = nullptr;
+    viewer::CPreview* m_preview = nullptr; // a tool window of the frame
+    CHelpDlg* m_help = nullptr;            // hidden until shown
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
@@ -292,12 +338,17 @@ private:
     QRect m_normalGeometry;
     bool m_wasMaximized = false;
     bool m_startMaximized = false;
+    bool m_showHelpAtStart = false;
     // A file named on the command line: selected when its folder is listed.
     std::string m_fileToSelect;
     // What the grid showed before the same place is listed again, or (the
     // flag) what it still shows then.
     std::optional<widgets::FileListKeptView> m_keptView;
     bool m_keepShownView = false;
+    // "PreviewShow", "PreviewMax": the preview window is shown (in browser
+    // mode), and maximised.
+    bool m_previewShown = false;
+    bool m_previewMaximized = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

@@ -13,6 +13,9 @@
 #include "ui/MiniBasket.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
+#include "viewer/ViewerNav.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ViewerWnd.h"
 #include "widgets/CommandIds.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/ProgramImages.h"
@@ -129,6 +132,12 @@ void CMainFrame::Relayout() {
                                                          m_thumbToolBar, m_splitter, m_infoBar}) {
         pane->setVisible(browser && !m_fullScreen);
     }
+    m_viewer->setGeometry(ToQRect(m_layout.viewer));
+    m_viewerToolBar->setGeometry(ToQRect(m_layout.viewerToolBar));
+    m_filmStrip->SetRestGeometry(ToQRect(m_layout.filmStrip));
+    m_viewer->setVisible(!browser);
+    m_viewerToolBar->setVisible(!browser && !m_fullScreen);
+    m_filmStrip->setVisible(!browser && !m_fullScreen);
     update();
 }
 
@@ -390,8 +399,7 @@ void CMainFrame::ToggleFullScreen() {
             setGeometry(m_normalGeometry);
         }
     }
-    // The viewer's toolbar and film strip hide and show here once they exist.
-    Relayout();
+    Relayout(); // the viewer's toolbar and film strip hide in full screen
 }
 
 // ---- tips ----

@@ -17,7 +17,10 @@
 #include "ui/MainToolBar.h"
 #include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ViewerWnd.h"
 #include "widgets/AboutDlg.h"
+#include "widgets/CommandAction.h"
 #include "widgets/CommandIds.h"
 #include "widgets/CommandTarget.h"
 #include "widgets/CommandTexts.h"
@@ -74,20 +77,9 @@ void CMainFrame::CreateActions() {
         if (cmd::IsViewerCommand(text.id)) {
             continue; // the viewer makes its own
         }
-        auto* action = new QAction(QString::fromStdString(widgets::MenuLabel(text)), this);
-        action->setToolTip(QString::fromUtf8(text.tip));
-        action->setStatusTip(QString::fromUtf8(text.description));
-        action->setData(text.id);
-        QList<QKeySequence> keys;
-        for (const QString& key :
-             QString::fromUtf8(text.shortcuts).split(';', Qt::SkipEmptyParts)) {
-            keys.append(QKeySequence(key, QKeySequence::PortableText));
-        }
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
+        QAction* action = widgets::MakeCommandAction(text, this);
         const int id = text.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        addAction(action);
         m_actions[id] = action;
     }
     UpdateCommandStates();
@@ -111,6 +103,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kZoomInThumbnails:
     case cmd::kZoomOutThumbnails:
     case cmd::kActivate:
+    case cmd::kViewer:
+    case cmd::kTogglePreview:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
     case cmd::kInsertTopLevelAlbum:
@@ -127,6 +121,9 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kRemoveFromAlbum:
     case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
+    case cmd::kHelp:
+    case cmd::kOnlineHelp:
+    case cmd::kContactUs:
     case cmd::kOrderPrints:
     case cmd::kSync:
     case cmd::kEditWith:
@@ -153,6 +150,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     state.driveList = m_showingDriveList;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
     state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
+    state.previewShown = m_previewShown;
     state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
@@ -170,11 +168,13 @@ void CMainFrame::UpdateCommandStates() {
     const CommandState state = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(IsCommandEnabled(id));
-        const bool checked = IsCommandChecked(id, state);
+        const bool checked = ui::IsCommandChecked(id, state);
         action->setCheckable(checked || action->isCheckable());
         action->setChecked(checked);
     }
-    for (CMainToolBar* bar : {m_mainToolBar, m_thumbToolBar}) {
+    const std::initializer_list<CToolBarEx*> bars = {m_mainToolBar, m_thumbToolBar,
+                                                     m_viewerToolBar};
+    for (CToolBarEx* bar : bars) {
         if (bar == nullptr) {
             continue;
         }
@@ -193,17 +193,29 @@ void CMainFrame::UpdateCommandStates() {
             }
             bar->SetHidden(button.id, !offers);
             // A button offered for its menu alone still follows its command's
-            // rule (Batch Edit wants a selection).
-            bar->SetEnabled(button.id, ui::IsCommandEnabled(button.id, state));
+            // rule (Batch Edit wants a selection); in viewer mode the viewer's
+            // rules come first.
+            bar->SetEnabled(button.id, IsCommandAvailable(button.id)
+                                           ? IsCommandEnabled(button.id)
+                                           : ui::IsCommandEnabled(button.id, state));
+            bar->SetChecked(button.id, IsCommandChecked(button.id));
         }
     }
-    for (CMainToolBar* bar : {m_mainToolBar, m_thumbToolBar}) {
+    for (CToolBarEx* bar : bars) {
         std::vector<CToolBarEx::Button> buttons =
             bar != nullptr ? bar->Buttons() : std::vector<CToolBarEx::Button>();
         if (HideLoneSeparators(buttons)) {
             bar->SetButtons(buttons);
         }
     }
+}
+
+bool CMainFrame::IsCommandChecked(int id) const {
+    if (m_mode == FrameMode::Viewer && m_viewerTarget != nullptr &&
+        m_viewerTarget->HandlesCommand(id)) {
+        return m_viewerTarget->IsCommandChecked(id);
+    }
+    return ui::IsCommandChecked(id, CurrentCommandState());
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -240,12 +252,27 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kActivate:
         OnActivate();
         return;
+    case cmd::kViewer:
+        OnViewerCommand();
+        return;
+    case cmd::kTogglePreview:
+        TogglePreview();
+        return;
     case cmd::kBatchRename:
     case cmd::kBatchResize:
         OnBatchTool(id);
         return;
     case cmd::kPrint:
         OnPrint();
+        return;
+    case cmd::kHelp:
+        ShowHelpWindow();
+        return;
+    case cmd::kOnlineHelp:
+        OpenWebPage(ORVANTA_ONLINE_HELP_URL);
+        return;
+    case cmd::kContactUs:
+        OpenWebPage(ORVANTA_CONTACT_URL);
         return;
     case cmd::kOrderPrints:
         OnOrderPrints();
@@ -275,23 +302,52 @@ void CMainFrame::OnCommand(int id) {
     }
 }
 
+void CMainFrame::OnViewerCommand() {
+    // The focused item when it is a picture, else the selection's first
+    // picture, else the listing's first.
+    const auto isImage = [](const CFileObjectPtr& entry) {
+        return entry && entry->CountsAsPicture();
+    };
+    CFileObjectPtr file = m_fileListModel->EntryAt(m_fileList->Cursor().Current());
+    if (!isImage(file)) {
+        file = FirstSelectedImage();
+    }
+    if (!isImage(file)) {
+        const CFileObjectRefTable& shown = m_fileListModel->ShownTable();
+        const auto first = std::find_if(shown.begin(), shown.end(), isImage);
+        file = first != shown.end() ? *first : CFileObjectPtr();
+    }
+    OpenInViewer(file);
+}
+
 void CMainFrame::OnSync() {
     online::RunSyncWizard(this, *m_protocol);
     // A synchronisation may change the albums and their publishing marks.
     m_albumTree->Reload();
 }
 
-void CMainFrame::OnPrint() {
-    // The selection without its folders and other non-picture files; the
-    // print command says so itself when nothing is left.
+std::vector<std::string> CMainFrame::PrintPaths() const {
     std::vector<std::string> paths;
+    if (m_mode == FrameMode::Viewer) {
+        if (const CFileObjectPtr& shown = m_viewer->CurrentFile()) {
+            paths.push_back(shown->GetFullPath());
+        }
+        return paths;
+    }
+    // By name as well as by a decoded thumbnail: a selection runs past the
+    // pictures whose thumbnails were made so far.
     const CFileObjectRefTable selection = m_fileList->Selection();
     for (const CFileObjectPtr& item : selection) {
-        if (item->isimage) {
+        if (item->CountsAsPicture()) {
             paths.push_back(item->GetFullPath());
         }
     }
-    print::RunPrintCommand(this, paths);
+    return paths;
+}
+
+void CMainFrame::OnPrint() {
+    // The print command says so itself when there is nothing to print.
+    print::RunPrintCommand(this, PrintPaths());
 }
 
 void CMainFrame::OnOrderPrints() {

@@ -4,13 +4,16 @@
 
 #include "ui/MainFrame.h"
 
+#include "imaging/PictureExtensions.h"
 #include "platform/ThreadChecks.h"
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "ui/HelpDlg.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "ui/Strings.h"
+#include "viewer/Preview.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -37,14 +40,38 @@ QRect AvailableDesktop() {
 
 void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
     ORVANTA_ASSERT_UI_THREAD();
-    // The first-run dialog ("HasRun") and the help window ("ShowHelp")
-    // are shown here once they exist.
+    // The first-run dialog ("HasRun") is shown here once it exists.
     RestoreGeometry();
+    // The help shows with the frame while its switch is on.
+    m_showHelpAtStart = m_settings.GetInt("", "ShowHelp", 1) != 0;
+    if (m_showHelpAtStart) {
+        m_settings.WriteInt("", "ShowHelp", 1);
+    }
     if (!OpenCommandLine(commandLine)) {
         RestoreLastLocation();
     }
     m_navPane->RestoreSections(m_settings);
+    // A picture named on the command line opens in the viewer, its folder
+    // listed behind it (the strip fills when the listing arrives).
+    if (!m_fileToSelect.empty() && imaging::IsPictureExtension(m_fileToSelect)) {
+        OpenInViewer(m_registry.GetFileObject(
+            m_fileToSelect,
+            m_registry.FolderIdForPath(std::filesystem::path(m_fileToSelect).parent_path())));
+    }
     m_startMaximized = m_settings.GetInt(kLayout, "Maximized", 0) != 0;
+}
+
+void CMainFrame::RestorePreview() {
+    const QRect stored(m_settings.GetInt("", "PreviewX", 0), m_settings.GetInt("", "PreviewY", 0),
+                       m_settings.GetInt("", "PreviewWidth", viewer::CPreview::kDefaultSize),
+                       m_settings.GetInt("", "PreviewHeight", viewer::CPreview::kDefaultSize));
+    QRect virtualScreen;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        virtualScreen = virtualScreen.united(screen->geometry());
+    }
+    m_preview->setGeometry(viewer::CPreview::PlacementOnScreen(stored, virtualScreen));
+    m_previewShown = m_settings.GetInt("", "PreviewShow", 0) != 0;
+    m_previewMaximized = m_settings.GetInt("", "PreviewMax", 0) != 0;
 }
 
 void CMainFrame::RestoreGeometry() {
@@ -144,19 +171,37 @@ void CMainFrame::ShowAtStart() {
     ORVANTA_ASSERT_UI_THREAD();
     if (m_startMaximized) {
         showMaximized();
-        return;
+    } else {
+        show();
     }
-    show();
+    if (m_previewShown && m_mode == FrameMode::Browser) {
+        m_previewMaximized ? m_preview->showMaximized() : m_preview->show();
+    }
+    if (m_showHelpAtStart) {
+        ShowHelpWindow();
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveState();
+    // The help window closes with the frame, so the program ends with it.
+    m_help->close();
     event->accept();
 }
 
 void CMainFrame::SaveState() {
     ORVANTA_ASSERT_UI_THREAD();
-    // The preview window's rectangle and switches are saved here once it exists.
+    const bool previewMaximized =
+        m_preview->isVisible() ? m_preview->isMaximized() : m_previewMaximized;
+    if (!previewMaximized) {
+        const QRect preview = m_preview->geometry();
+        m_settings.WriteInt("", "PreviewX", preview.x());
+        m_settings.WriteInt("", "PreviewY", preview.y());
+        m_settings.WriteInt("", "PreviewWidth", preview.width());
+        m_settings.WriteInt("", "PreviewHeight", preview.height());
+    }
+    m_settings.WriteInt("", "PreviewMax", previewMaximized ? 1 : 0);
+    m_settings.WriteInt("", "PreviewShow", m_previewShown ? 1 : 0);
     const QRect window = geometry();
     if (window.isEmpty()) {
         return;

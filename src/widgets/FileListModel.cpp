@@ -66,7 +66,7 @@ void CFileListModel::Activate(int row) {
         }
         return;
     }
-    if (entry->isimage && m_owner.openPicture && m_owner.openPicture(entry)) {
+    if (entry->CountsAsPicture() && m_owner.openPicture && m_owner.openPicture(entry)) {
         return;
     }
     if (m_owner.openFile) {

@@ -4,7 +4,8 @@
 Two pictures are selected and copied (Ctrl+C), the address bar is reached
 with Shift+Tab and another folder typed into it, the pictures are pasted
 there (Ctrl+V), one is renamed in place (F2), the other deleted (Delete and
-the question answered with Return); the files on disk and the catalogue's
+the question answered with Return), the renamed one opened in the viewer
+(Return) and left again (Escape); the files on disk and the catalogue's
 records (read with orvanta-cli) follow every step, and the first folder
 keeps its pictures.
 
@@ -128,6 +129,21 @@ def main():
             check(os.path.exists(renamed), "the renamed picture stays")
             check(sorted(os.listdir(first)) == ["blue.jpg", "green.jpg", "red.jpg"],
                   "the first folder keeps its pictures: %r" % sorted(os.listdir(first)))
+
+            # Return opens the renamed picture in the viewer, large; Escape
+            # comes back to the grid.
+            blue = COLOURS[0][1]
+            window = (x, y, w, h)
+            s.wait_for(lambda im: count_near(im, COLOURS[1][1], *grid) < 100)
+            s.key("Home")
+            s.key("Return")
+            shot = s.wait_for(lambda im: count_near(im, blue, *window) > 25000)
+            if shots:
+                shot.save_png(os.path.join(shots, "commands-e2e-viewer.png"))
+            check(count_near(shot, blue, *window) > 25000, "Return shows the picture large")
+            s.key("Escape")
+            shot = s.wait_for(lambda im: 1500 < count_near(im, blue, *window) < 20000)
+            check(1500 < count_near(shot, blue, *window) < 20000, "Escape returns to the grid")
 
             code = s.close_by_button()
             check(code == 0, "the program ends well (%r)" % code)

@@ -39,6 +39,13 @@ TEST(CommandRules, EachRuleAsTheCommandTableStatesIt) {
         {"containing folder in a search", cmd::kOpenContainingFolder, state(kSearch, true), false},
         {"containing folder in an album", cmd::kOpenContainingFolder, state(kAlbum, true), true},
         {"print without a selection", cmd::kPrint, state(kFolder, false), false},
+        {"print the viewer's picture", cmd::kPrint,
+         [&] {
+             CommandState s = state(kFolder, false);
+             s.mode = 2;
+             return s;
+         }(),
+         true},
         {"edit with a selection", cmd::kEditWith, state(kFolder, true), true},
         {"refresh always", cmd::kRefresh, state(-1, false), true},
         {"properties never", cmd::kProperties, state(kFolder, true), false},

@@ -78,7 +78,9 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(cmd::kViewer)) << "nothing behind it";
+    for (int id : {cmd::kViewer, cmd::kEditWith}) {
+        EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id)) << id;
+    }
     for (int id : {cmd::kRemoveFromAllAlbums, cmd::kRemoveFromAlbum}) {
         EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id));
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id << " wants a selection";
@@ -87,10 +89,11 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
         << "its menu holds the batch tools";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kPrint));
-    // Edit With, Batch Edit, the two album buttons between separators, Print
-    // and Help: no separator stands alone.
+    // Viewer, Edit With, Batch Edit, the two album buttons between
+    // separators, Print and Help: no separator stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
-              frame.MainToolBar()->ButtonRect(cmd::kEditWith).width() + 8 +
+              frame.MainToolBar()->ButtonRect(cmd::kViewer).width() +
+                  frame.MainToolBar()->ButtonRect(cmd::kEditWith).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAllAlbums).width() +
                   frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAlbum).width() + 8 +

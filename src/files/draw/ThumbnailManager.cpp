@@ -1,6 +1,7 @@
 #include "files/draw/ThumbnailManager.h"
 
 #include "files/thumbnails/ThumbnailDib.h"
+#include "platform/Paths.h"
 #include "platform/TextCase.h"
 
 #include <QMimeDatabase>
@@ -43,7 +44,7 @@ template <std::size_t N> bool OneOf(const std::string& ext, const char* const (&
 // From the last dot of the last path component, including it; empty when
 // there is none or when a space follows the dot.
 std::string Extension(const std::string& path) {
-    const std::string name = CFileObject::LastComponent(path);
+    const std::string name = platform::LastPathComponent(path);
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || name.find(' ', dot) != std::string::npos) {
         return {};
@@ -56,49 +57,6 @@ bool IsHtmlContent(const std::string& path) {
     const QMimeType type =
         database.mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchExtension);
     return type.isValid() && type.inherits(QStringLiteral("text/html"));
-}
-
-// The bitmap rows (bottom-up, padded) as a top-down image.
-QImage DibToImage(const ThumbnailDib& dib) {
-    const int w = dib.Width();
-    const int h = dib.Height();
-    const std::size_t stride = dib.Stride();
-    const int bits = dib.header.bitCount;
-    if (!dib.IsValid() || dib.bits.size() < stride * static_cast<std::size_t>(h)) {
-        return {};
-    }
-    const auto row = [&](int y) {
-        return dib.bits.data() + stride * static_cast<std::size_t>(h - 1 - y);
-    };
-    if (bits == 24 || bits == 32) {
-        // Both keep the bitmap's byte order: blue, green, red (and a fourth byte).
-        QImage image(w, h, bits == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(image.scanLine(y), row(y), static_cast<std::size_t>(w) * (bits / 8));
-        }
-        return image;
-    }
-    QImage image(w, h, QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (const RgbQuad& c : dib.colorTable) {
-        colours.push_back(qRgb(c.red, c.green, c.blue));
-    }
-    colours.resize(std::max<qsizetype>(colours.size(), qsizetype{1} << std::min(bits, 8)));
-    image.setColorTable(colours);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = row(y);
-        std::uint8_t* dst = image.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            if (bits == 8) {
-                dst[x] = src[x];
-            } else if (bits == 4) {
-                dst[x] = (x % 2) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
-            } else {
-                dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
-            }
-        }
-    }
-    return image;
 }
 
 } // namespace
@@ -158,6 +116,48 @@ const QImage* CThumbnailManager::IconFor(const CFileObject& object) const {
     return IconForKey(IconKeyFor(object));
 }
 
+QImage CThumbnailManager::ToImage(const ThumbnailDib& dib) {
+    const int w = dib.Width();
+    const int h = dib.Height();
+    const std::size_t stride = dib.Stride();
+    const int bits = dib.header.bitCount;
+    if (!dib.IsValid() || dib.bits.size() < stride * static_cast<std::size_t>(h)) {
+        return {};
+    }
+    const auto row = [&](int y) {
+        return dib.bits.data() + stride * static_cast<std::size_t>(h - 1 - y);
+    };
+    if (bits == 24 || bits == 32) {
+        // Both keep the bitmap's byte order: blue, green, red (and a fourth byte).
+        QImage image(w, h, bits == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(image.scanLine(y), row(y), static_cast<std::size_t>(w) * (bits / 8));
+        }
+        return image;
+    }
+    QImage image(w, h, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (const RgbQuad& c : dib.colorTable) {
+        colours.push_back(qRgb(c.red, c.green, c.blue));
+    }
+    colours.resize(std::max<qsizetype>(colours.size(), qsizetype{1} << std::min(bits, 8)));
+    image.setColorTable(colours);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = row(y);
+        std::uint8_t* dst = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (bits == 8) {
+                dst[x] = src[x];
+            } else if (bits == 4) {
+                dst[x] = (x % 2) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
+            } else {
+                dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
+            }
+        }
+    }
+    return image;
+}
+
 CellRect CThumbnailManager::Placement(int w, int h, CellRect cell, int border) {
     const int availW = cell.right - cell.left - 2 * border;
     const int availH = cell.bottom - cell.top - 2 * border;
@@ -199,7 +199,7 @@ void CThumbnailManager::Draw(const CFileObject& object, QPainter& dc, QColor col
     if (!dib || at.right <= at.left || at.bottom <= at.top) {
         return;
     }
-    const QImage image = DibToImage(*dib);
+    const QImage image = ToImage(*dib);
     if (image.isNull()) {
         return;
     }

@@ -52,6 +52,9 @@ public:
     // Where a picture of w × h lands in a cell: fitted into the cell less the
     // border on each side, never enlarged, one pixel right of and below centre.
     static CellRect Placement(int w, int h, CellRect cell, int border);
+    // A thumbnail's bitmap (bottom-up, padded rows) as a top-down image;
+    // null for a broken one. Take the object's lock around the call.
+    static QImage ToImage(const ThumbnailDib& dib);
 
     static constexpr int kStackMax = 20;
 

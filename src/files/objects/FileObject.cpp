@@ -2,22 +2,15 @@
 
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/ThumbnailDib.h"
+#include "imaging/PictureExtensions.h"
+#include "platform/Paths.h"
 
 CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
     : m_fullPath(std::move(fullPath)), m_registry(registry) {
-    fileName = LastComponent(m_fullPath);
+    fileName = platform::LastPathComponent(m_fullPath);
 }
 
 CFileObject::~CFileObject() = default;
-
-std::string CFileObject::LastComponent(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
-    size_t slash = trimmed.rfind('/');
-    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
 
 void CFileObject::SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail) {
     std::lock_guard lock(m_lock);
@@ -129,4 +122,8 @@ int CompareFileObjects(const CFileObjectPtr& a, const CFileObjectPtr& b) {
         return x->isfolder ? -1 : 1;
     }
     return CompareNamesIgnoringCase(x->fileName, y->fileName);
+}
+
+bool CFileObject::CountsAsPicture() const {
+    return !isfolder && !m_isDrive && (isimage || imaging::IsPictureExtension(m_fullPath));
 }

@@ -37,7 +37,6 @@ public:
     const std::string& GetFullPath() const { return m_fullPath; }
     void SetFullPath(const std::string& fullPath) { m_fullPath = fullPath; }
     // The file name from the last component of the full path.
-    static std::string LastComponent(const std::string& path);
 
     std::uint64_t GetSize() const { return m_size; }
     void SetSize(std::uint64_t size) { m_size = size; }
@@ -70,6 +69,10 @@ public:
     // The names of the keyword ids, each followed by "; ".
     std::string KeywordsText() const;
 
+    // A picture the viewer shows: known as an image, or a file named as a
+    // picture whose thumbnail was not made yet.
+    bool CountsAsPicture() const;
+
 private:
     std::string m_fullPath;
     std::uint64_t m_size = 0;
@@ -83,7 +86,7 @@ private:
     std::unique_ptr<ThumbnailDib> m_thumbnail;
     bool m_thumbnailLoaded = false;
     std::atomic<CFileObjectRegistry*> m_registry;
-    mutable std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock; // guards m_thumbnail and m_thumbnailLoaded
 };
 
 // A one-pointer handle to a shared { object, count } cell. Copying counts up
