@@ -33,7 +33,7 @@ bool IsCommandEnabled(int id, const CommandState& s) {
     case kCopy:
         return s.mode == 1 && s.hasSelection;
     case kPaste:
-        return s.mode == 1 && s.locationKind == kFolder && s.clipboardHasFiles;
+        return s.mode == 1 && s.locationKind == kFolder && !s.driveList && s.clipboardHasFiles;
     case kZoomInThumbnails:
         return s.thumbSize < widgets::kMaxThumbSize;
     case kZoomOutThumbnails:

@@ -11,7 +11,8 @@ struct CommandState {
     int mode = 1; // 1 browser, 2 viewer
     bool hasSelection = false;
     int selectionCount = 0;
-    int locationKind = -1; // 0 folder, 1 album, 2 mini-basket, 3 search, -1 none
+    int locationKind = -1;  // 0 folder, 1 album, 2 mini-basket, 3 search, -1 none
+    bool driveList = false; // the computer's drives are listed (a folder kind, no folder)
     bool previewShown = false;
     int thumbSize = 150; // the file list's thumbnail edge
     bool clipboardHasFiles = false;

@@ -6,10 +6,13 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/HelpDlg.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavFolderTree.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "viewer/Preview.h"
@@ -162,6 +165,21 @@ void CMainFrame::CreatePanes() {
     CreateViewerPanes();
     m_tipOverlay = new TipOutline(this);
     CreateHelpWindow();
+    SetFocusOrder();
+}
+
+void CMainFrame::SetFocusOrder() {
+    // Tab walks the panes as they stand on the screen: the address bar and
+    // the search box, the two toolbars, the navigation pane's albums,
+    // folders and basket (its menu opens on the Menu key), the file list.
+    m_basket->setFocusPolicy(Qt::TabFocus);
+    QWidget* const order[] = {m_addressBar, m_searchBox,  m_mainToolBar, m_thumbToolBar,
+                              m_albumTree,  m_folderTree, m_basket,      m_fileList};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+    // The list has the keyboard when the window first becomes active.
+    m_fileList->setFocus(Qt::OtherFocusReason);
 }
 
 std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {

@@ -206,6 +206,7 @@ protected:
 private:
     // ---- creation (MainFrame.cpp) ----
     void CreatePanes();
+    void SetFocusOrder();
     void CreateViewerPanes();
     // The navigation pane with its trees and the basket (MainFrameNavPane.cpp).
     void CreateNavPane();
@@ -269,6 +270,10 @@ private:
     void OnActivate();
     void OnViewerCommand();
     void OnBatchTool(int id);
+    // ---- the external editor (MainFrameEditWith.cpp) ----
+    void OnEditWith();
+    // Asks for the editor program and stores it; empty when cancelled.
+    std::string ChooseEditor();
     // ---- the file list's commands (MainFrameListCommands.cpp) ----
     bool IsListCommand(int id) const;
     void OnListCommand(int id);
@@ -314,7 +319,7 @@ private:
     viewer::CViewerNav* m_filmStrip = nullptr;
     viewer::CViewerToolBar* m_viewerToolBar = nullptr;
     viewer::CPreview* m_preview = nullptr; // a tool window of the frame
-    CHelpDlg* m_help = nullptr; // hidden until shown
+    CHelpDlg* m_help = nullptr;            // hidden until shown
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;

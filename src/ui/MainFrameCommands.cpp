@@ -126,6 +126,10 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kContactUs:
     case cmd::kOrderPrints:
     case cmd::kSync:
+    case cmd::kEditWith:
+    case cmd::kEditWithKey:
+    case cmd::kManageEditors:
+    case cmd::kBatchEdit:
         return true;
     default:
         // The list's own commands; the commands of the panes and dialogs still to come.
@@ -139,7 +143,11 @@ CommandState CMainFrame::CurrentCommandState() const {
     state.hasSelection = m_hasSelection;
     state.selectionCount = m_selectionCount;
     const BrowseLocation* location = m_browse->CurrentLocation();
-    state.locationKind = location != nullptr ? location->kind : -1;
+    // The drive list has no history entry: the current location is the one before it.
+    state.locationKind = m_showingDriveList    ? BrowseLocation::kFolder
+                         : location != nullptr ? location->kind
+                                               : -1;
+    state.driveList = m_showingDriveList;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
     state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
     state.previewShown = m_previewShown;
@@ -271,6 +279,20 @@ void CMainFrame::OnCommand(int id) {
         return;
     case cmd::kSync:
         OnSync();
+        return;
+    case cmd::kEditWith:
+    case cmd::kEditWithKey:
+        OnEditWith();
+        return;
+    case cmd::kManageEditors:
+        ChooseEditor();
+        return;
+    case cmd::kBatchEdit:
+        // Its menu is the command (the keyboard's way to the batch tools).
+        if (m_mainToolBar != nullptr) {
+            const QRect button = m_mainToolBar->ButtonRect(id);
+            OnDropDown(id, QRect(m_mainToolBar->mapToGlobal(button.topLeft()), button.size()));
+        }
         return;
     default:
         if (!OnNavPaneCommand(id)) {

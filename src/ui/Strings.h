@@ -124,4 +124,11 @@ inline constexpr char kRenameFailed[] = "\"%s\" could not be renamed to \"%s\"."
 inline constexpr char kRenameNotRecorded[] =
     "\"%s\" was not renamed: the catalogue is busy or cannot be written. Please try again.";
 
+// ---- Edit With: the external editor (menu 149) ----
+inline constexpr char kEditWithSetting[] = "EDIT_WITH";
+// Our own: the platform's dialog offered its executables ("Executables(*.exe)").
+inline constexpr char kChooseEditorTitle[] = "Choose the program that edits your images";
+inline constexpr char kProgramsFilter[] = "Programs (*)";
+inline constexpr char kNotAProgram[] = "\"%s\" is not a program that can be started.";
+
 } // namespace ui

@@ -39,7 +39,7 @@ const std::vector<CommandText>& CommandTexts() {
         {kCopy, "&Copy", "Copy", "Copy the selection to the clipboard", "Ctrl+C;Ctrl+Ins"},
         {kCut, "Cu&t", "Cut", "Cut the selection to the clipboard", "Ctrl+X;Shift+Del"},
         {kPaste, "&Paste", "Paste", "Paste files into this folder", "Ctrl+V;Shift+Ins"},
-        {kActivate, "", "Open", "Open the focused item", "Ctrl+Alt+Return"},
+        {kActivate, "", "Open", "Open the focused item", "Ctrl+Alt+Return;Ctrl+Alt+Enter"},
         {kPrint, "&Print\tCtrl - P", "Print", "Print your selection", "Ctrl+P"},
         {kOrderPrints, "", "Order Prints", "Order prints of your selection online", "Ctrl+Shift+P"},
         {kTogglePreview, "", "Preview", "Show or hide the preview window", "F10"},

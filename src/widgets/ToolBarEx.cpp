@@ -6,6 +6,7 @@
 #include "widgets/ThemeColorsQt.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -20,6 +21,7 @@ constexpr int kTextTop = 10;
 CToolBarEx::CToolBarEx(const QString& strip, QWidget* parent) : QWidget(parent), m_strip(strip) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QFont CToolBarEx::BarFont() const {
@@ -168,9 +170,11 @@ void CToolBarEx::DrawButton(QPainter& painter, int index) {
     if (pressed) {
         rect.translate(1, 1);
     }
-    const QString variant = !b.enabled                               ? QStringLiteral("disabled")
-                            : (m_hot == index || m_pressed == index) ? QStringLiteral("hot")
-                                                                     : QString();
+    const bool keyboard = m_focus == index && hasFocus();
+    const QString variant = !b.enabled ? QStringLiteral("disabled")
+                            : (m_hot == index || m_pressed == index || keyboard)
+                                ? QStringLiteral("hot")
+                                : QString();
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QPixmap picture = widgets::StripImage(m_strip, variant, b.image, kImageEdge, ratio);
     const QPoint at = rect.topLeft() + QPoint(kImageOffset, kImageOffset);
@@ -183,6 +187,12 @@ void CToolBarEx::DrawButton(QPainter& painter, int index) {
         const QFontMetrics metrics(painter.font());
         painter.drawText(QPoint(at.x() + kTextOffset, rect.top() + kTextTop + metrics.ascent()),
                          b.text);
+    }
+    if (keyboard) {
+        // Where the keyboard is: a dotted outline inside the button.
+        painter.setPen(QPen(ThemeQColor(MAINTEXT), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(1, 1, -2, -2));
     }
     if (b.dropDown || b.wholeDropDown) {
         const QPixmap arrow = widgets::ProgramImage(QStringLiteral("dropdown.png"), ratio);
@@ -218,13 +228,9 @@ void CToolBarEx::mousePressEvent(QMouseEvent* event) {
         !m_buttons[static_cast<std::size_t>(index)].enabled) {
         return;
     }
-    const Button& b = m_buttons[static_cast<std::size_t>(index)];
     if (OnArrow(index, event->position().toPoint())) {
         // Menus open on the press, under the button.
-        if (m_onDropDown) {
-            const QRect rect = m_rects[static_cast<std::size_t>(index)];
-            m_onDropDown(b.id, QRect(mapToGlobal(rect.topLeft()), rect.size()));
-        }
+        OpenMenu(index);
         return;
     }
     m_pressed = index;
@@ -242,6 +248,105 @@ void CToolBarEx::mouseReleaseEvent(QMouseEvent* event) {
         m_onCommand) {
         m_onCommand(m_buttons[static_cast<std::size_t>(pressed)].id);
     }
+}
+
+void CToolBarEx::OpenMenu(int index) {
+    const Button& b = m_buttons[static_cast<std::size_t>(index)];
+    if (m_onDropDown && b.enabled && (b.dropDown || b.wholeDropDown)) {
+        const QRect rect = m_rects[static_cast<std::size_t>(index)];
+        m_onDropDown(b.id, QRect(mapToGlobal(rect.topLeft()), rect.size()));
+    }
+}
+
+int CToolBarEx::NextFocusable(int from, int step) const {
+    const int count = static_cast<int>(m_buttons.size());
+    for (int i = from + step; i >= 0 && i < count; i += step) {
+        const Button& b = m_buttons[static_cast<std::size_t>(i)];
+        if (b.id != 0 && !b.hidden) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CToolBarEx::SetFocusIndex(int index) {
+    if (index == m_focus) {
+        return;
+    }
+    for (int i : {m_focus, index}) {
+        if (i >= 0 && i < static_cast<int>(m_rects.size())) {
+            update(m_rects[static_cast<std::size_t>(i)].adjusted(0, 0, 1, 1));
+        }
+    }
+    m_focus = index;
+}
+
+void CToolBarEx::focusInEvent(QFocusEvent* event) {
+    // Back to the button the keyboard was on, else the first (the last when
+    // coming backwards); a bar whose buttons are all hidden passes on.
+    const bool valid = m_focus >= 0 && m_focus < static_cast<int>(m_buttons.size()) &&
+                       !m_buttons[static_cast<std::size_t>(m_focus)].hidden;
+    if (!valid || event->reason() == Qt::TabFocusReason ||
+        event->reason() == Qt::BacktabFocusReason) {
+        const bool back = event->reason() == Qt::BacktabFocusReason;
+        SetFocusIndex(back ? NextFocusable(static_cast<int>(m_buttons.size()), -1)
+                           : NextFocusable(-1, 1));
+    }
+    if (m_focus < 0) {
+        focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+        return;
+    }
+    update();
+}
+
+void CToolBarEx::focusOutEvent(QFocusEvent*) {
+    update();
+}
+
+void CToolBarEx::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool valid = m_focus >= 0 && m_focus < static_cast<int>(m_buttons.size());
+    const int key = event->key();
+    if (mods == Qt::NoModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        const int next = NextFocusable(m_focus, key == Qt::Key_Left ? -1 : 1);
+        if (next >= 0) {
+            SetFocusIndex(next);
+        }
+        return;
+    }
+    if (mods == Qt::NoModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        SetFocusIndex(key == Qt::Key_Home ? NextFocusable(-1, 1)
+                                          : NextFocusable(static_cast<int>(m_buttons.size()), -1));
+        return;
+    }
+    if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
+        // The window puts the focus where it belongs (the file list, the viewer).
+        if (window() != nullptr) {
+            window()->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (!valid) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const Button& b = m_buttons[static_cast<std::size_t>(m_focus)];
+    const bool menuKey =
+        (key == Qt::Key_Down && (mods == Qt::NoModifier || mods == Qt::AltModifier)) ||
+        (key == Qt::Key_F4 && mods == Qt::NoModifier);
+    const bool runKey = mods == Qt::NoModifier &&
+                        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+    if (menuKey || (runKey && b.wholeDropDown)) {
+        OpenMenu(m_focus);
+        return;
+    }
+    if (runKey) {
+        if (b.enabled && m_onCommand) {
+            m_onCommand(b.id);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool CToolBarEx::event(QEvent* event) {

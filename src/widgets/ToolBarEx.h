@@ -51,6 +51,9 @@ public:
         m_onDropDown = std::move(onDropDown);
     }
 
+    // The button the keyboard is on (index into Buttons()), or -1.
+    int FocusedIndex() const { return m_focus; }
+
     // Draws the bar into any painter (what paintEvent shows; tests read it).
     void PaintBar(QPainter& painter);
 
@@ -66,11 +69,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Relayout();
     int IndexAt(const QPoint& point) const;
     bool OnArrow(int index, const QPoint& point) const;
+    // The next shown button from `from` in `step` direction, or -1.
+    int NextFocusable(int from, int step) const;
+    void SetFocusIndex(int index);
+    void OpenMenu(int index);
     void DrawButton(QPainter& painter, int index);
     void DrawSeparator(QPainter& painter, const QRect& rect);
     QFont BarFont() const;
@@ -80,6 +90,7 @@ private:
     std::vector<QRect> m_rects;
     int m_hot = -1;
     int m_pressed = -1;
+    int m_focus = -1;
     std::function<void(int)> m_onCommand;
     std::function<void(int, const QRect&)> m_onDropDown;
 };

@@ -78,8 +78,9 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(cmd::kEditWith)) << "nothing behind it";
-    EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kViewer));
+    for (int id : {cmd::kViewer, cmd::kEditWith}) {
+        EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id)) << id;
+    }
     for (int id : {cmd::kRemoveFromAllAlbums, cmd::kRemoveFromAlbum}) {
         EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id));
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id << " wants a selection";
@@ -88,10 +89,11 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
         << "its menu holds the batch tools";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kPrint));
-    // Viewer, Batch Edit, the two album buttons between separators, Print
-    // and Help: no separator stands alone.
+    // Viewer, Edit With, Batch Edit, the two album buttons between
+    // separators, Print and Help: no separator stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
-              frame.MainToolBar()->ButtonRect(cmd::kViewer).width() + 8 +
+              frame.MainToolBar()->ButtonRect(cmd::kViewer).width() +
+                  frame.MainToolBar()->ButtonRect(cmd::kEditWith).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAllAlbums).width() +
                   frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAlbum).width() + 8 +
@@ -619,9 +621,10 @@ TEST(MainFrame, TheListsMenuOffersWhatRunsAndItsCommandsActOnTheSelection) {
         entries.emplace_back(action->isSeparator() ? QStringLiteral("-") : action->text(),
                              action->isEnabled());
     }
-    // Edit With comes with its own part of the program; in a folder the
-    // basket takes the selection but has nothing of it to remove.
+    // In a folder the basket takes the selection but has nothing of it to remove.
     const std::vector<std::pair<QString, bool>> expected = {
+        {"&Edit With", true},
+        {"-", true},
         {"&Print", true},
         {"-", true},
         {"&Copy", true},
