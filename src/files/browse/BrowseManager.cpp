@@ -239,10 +239,18 @@ void CBrowseManager::ScanComputer(platform::WindowHandle window,
 
 void CBrowseManager::CopyIntoFolder(platform::WindowHandle window, const std::string& destination,
                                     const CFileObjectTable& sources, bool move) {
+    std::lock_guard lock(m_listingLock);
+    m_copyReport = CopyReport{};
+    m_copyReport.total = sources.GetCount();
     StartJob(kCopyStore, kQuitListingSide | (1u << kCopyStore), m_copies.get(),
              [this, window, destination, sources, move](const Token& token) {
                  RunCopyJob(*this, token, window, destination, sources, move);
              });
+}
+
+void CBrowseManager::StopCopying() {
+    std::lock_guard lock(m_listingLock);
+    QuitStores(1u << kCopyStore);
 }
 
 void CBrowseManager::Rebrowse(const BrowseLocation& location, bool& refused) {
