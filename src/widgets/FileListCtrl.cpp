@@ -6,6 +6,7 @@
 #include "platform/ThreadChecks.h"
 #include "widgets/FileListGeometry.h"
 #include "widgets/FileListModel.h"
+#include "widgets/ProgramImages.h"
 #include "widgets/ThemeColors.h"
 #include "widgets/ThemeColorsQt.h"
 
@@ -14,6 +15,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,15 @@ QString CompactName(const QString& name, const QFontMetrics& metrics, int width)
         }
     }
     return name.left(low) + dots;
+}
+
+// Check mode: the mark's square at the bottom right of the thumbnail.
+constexpr int kCheckSquare = 48;
+
+QRect CheckSquare(const widgets::CellGeometry& g) {
+    const QRect thumb = ToRect(g.thumbnail);
+    const int edge = std::min({kCheckSquare, thumb.width(), thumb.height()});
+    return QRect(thumb.right() + 1 - edge, thumb.bottom() + 1 - edge, edge, edge);
 }
 
 class CellDelegate : public QStyledItemDelegate {
@@ -72,6 +84,9 @@ public:
                                CellRect{t.x, t.y, t.Right(), t.Bottom()}, widgets::kThumbBorder);
         }
         PaintCaption(*painter, g, index.data(Qt::DisplayRole).toString());
+        if (m_list.Model().IsCheckMode()) {
+            PaintCheck(*painter, g, m_list.Model().IsChecked(row));
+        }
         painter->restore();
     }
 
@@ -96,6 +111,18 @@ private:
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
+    void PaintCheck(QPainter& painter, const widgets::CellGeometry& g, bool checked) const {
+        if (!m_marksLoaded) {
+            m_checkMark = widgets::ProgramImage(QStringLiteral("round_green_chk.png"));
+            m_crossMark = widgets::ProgramImage(QStringLiteral("round_red_cross.png"));
+            m_marksLoaded = true;
+        }
+        const QPixmap& mark = checked ? m_checkMark : m_crossMark;
+        if (!mark.isNull()) {
+            painter.drawPixmap(CheckSquare(g), mark);
+        }
+    }
+
     void PaintCaption(QPainter& painter, const widgets::CellGeometry& g,
                       const QString& name) const {
         QFont font = m_list.font();
@@ -109,6 +136,10 @@ private:
 
     const CFileListCtrl& m_list;
     const CThumbnailManager* m_thumbnails;
+    // Loaded by the first list in check mode that paints.
+    mutable bool m_marksLoaded = false;
+    mutable QPixmap m_checkMark;
+    mutable QPixmap m_crossMark;
 };
 
 } // namespace
@@ -263,6 +294,12 @@ int CFileListCtrl::Columns() const {
     return widgets::ColumnsFor(room, m_thumbSize);
 }
 
+QRect CFileListCtrl::CheckSquareOf(int row) const {
+    const QRect slot = visualRect(m_model.index(row));
+    return CheckSquare(
+        widgets::CellInSlot({slot.x(), slot.y(), slot.width(), slot.height()}, m_thumbSize));
+}
+
 int CFileListCtrl::RowsInView() const {
     return widgets::RowsPerPage(viewport()->height(), m_thumbSize);
 }
@@ -309,6 +346,10 @@ void CFileListCtrl::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex at = indexAt(event->position().toPoint());
     const Qt::KeyboardModifiers mods = event->modifiers();
+    if (m_model.IsCheckMode() && at.isValid() && !(mods & Qt::ShiftModifier) &&
+        CheckSquareOf(at.row()).contains(event->position().toPoint())) {
+        m_model.ToggleChecked(at.row());
+    }
     if (m_cursor.Click(at.isValid() ? at.row() : -1, mods & Qt::ControlModifier,
                        mods & Qt::ShiftModifier)) {
         CursorChanged();
@@ -352,6 +393,10 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
             CursorChanged();
             scrollTo(m_model.index(m_cursor.Current()));
         }
+        return;
+    }
+    if (event->key() == Qt::Key_Space && m_model.IsCheckMode() && m_cursor.Current() >= 0) {
+        m_model.ToggleChecked(m_cursor.Current());
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

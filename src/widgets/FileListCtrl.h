@@ -60,6 +60,8 @@ public:
     // Geometry the key rules need.
     int Columns() const;
     int RowsInView() const;
+    // Check mode: where a row's check mark is, in viewport coordinates.
+    QRect CheckSquareOf(int row) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

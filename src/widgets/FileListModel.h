@@ -6,10 +6,13 @@
 // one row. It reads no catalogue and no file. User-interface thread.
 
 #include "files/objects/FileObject.h"
+#include "platform/MessageLoop.h"
 
 #include <QAbstractListModel>
 
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 class CFileListModel : public QAbstractListModel {
 public:
@@ -51,6 +54,24 @@ public:
     // One row changed (its thumbnail arrived).
     void RowChanged(int row);
 
+    // ---- Check mode (the acquire wizard's picker) ----
+    // Each cell shows a check mark; a toggle by the user posts 1455 (wParam
+    // and lParam the row) to `report`. The checked files are kept in the
+    // order they were checked, also those no longer listed.
+    void SetCheckMode(platform::WindowHandle report);
+    bool IsCheckMode() const { return m_checkMode; }
+    bool IsChecked(int row) const;
+    void SetChecked(int row, bool checked);
+    // What a click on the check mark or the space bar does: toggles and reports.
+    void ToggleChecked(int row);
+    // Every listed file.
+    void SetAllChecked(bool checked);
+    // Every listed file whose folder is `folder`.
+    void SetFolderChecked(const std::string& folder, bool checked);
+    // The checked files in the order they were checked.
+    const std::vector<CFileObjectPtr>& Checked() const { return m_checked; }
+    void ClearChecked();
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -60,4 +81,8 @@ private:
     CFileObjectRefTable m_shown;
     bool m_loading = false;
     bool m_readOnly = false;
+    bool m_checkMode = false;
+    platform::WindowHandle m_checkReport = 0;
+    std::vector<CFileObjectPtr> m_checked;
+    std::unordered_set<const CFileObject*> m_checkedSet;
 };

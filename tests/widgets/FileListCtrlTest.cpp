@@ -6,6 +6,8 @@
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "imaging/Image.h"
+#include "platform/MessageLoop.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
@@ -184,4 +186,52 @@ TEST(FileListCtrl, ZoomStaysInRangeAndTheSizeIsStored) {
         grid.list.reset();
         EXPECT_EQ(grid.settings.GetInt("", "thumbsize", 0), 85);
     }
+}
+
+TEST(FileListCtrl, CheckModeTogglesByMarkAndSpaceReportsAndKeepsUnlistedChecks) {
+    Grid grid(3);
+    std::vector<std::uintptr_t> reported;
+    platform::MessageLoop& loop = platform::MessageLoop::Instance();
+    const platform::WindowHandle page = loop.Register([&](const platform::Message& message) {
+        if (message.id == platform::kMsgCheckToggled) {
+            reported.push_back(message.wParam);
+        }
+        return std::intptr_t{0};
+    });
+    grid.model.SetCheckMode(page);
+    EXPECT_FALSE(grid.model.IsChecked(1));
+
+    // A click in the mark's square toggles; one elsewhere in the cell does not.
+    const QRect mark = grid.list->CheckSquareOf(1);
+    QTest::mouseClick(grid.list->viewport(), Qt::LeftButton, {}, mark.center());
+    QTest::mouseClick(grid.list->viewport(), Qt::LeftButton, {},
+                      grid.list->visualRect(grid.model.index(2)).topLeft() + QPoint(8, 8));
+    QTest::keyClick(grid.list.get(), Qt::Key_Space); // the focused row 2
+    loop.DrainPending();
+    EXPECT_TRUE(grid.model.IsChecked(1));
+    EXPECT_TRUE(grid.model.IsChecked(2));
+    EXPECT_FALSE(grid.model.IsChecked(3));
+    EXPECT_EQ(reported, (std::vector<std::uintptr_t>{1, 2}));
+    // The green check and the red cross: the marks' centres differ.
+    const QImage shown = Render(*grid.list);
+    const QPoint checkedMark = grid.list->viewport()->mapTo(grid.list.get(), mark.center());
+    const QPoint crossMark =
+        grid.list->viewport()->mapTo(grid.list.get(), grid.list->CheckSquareOf(3).center());
+    EXPECT_NE(At(shown, checkedMark.x(), checkedMark.y()), At(shown, crossMark.x(), crossMark.y()));
+
+    // A folder's pictures, all, none; the order of checking is kept.
+    grid.model.SetAllChecked(false);
+    EXPECT_TRUE(grid.model.Checked().empty());
+    grid.model.SetChecked(3, true);
+    grid.model.SetFolderChecked("/pics", true);
+    grid.model.SetChecked(0, true);
+    ASSERT_EQ(grid.model.Checked().size(), 3u) << "a folder entry is never checked";
+    EXPECT_EQ(grid.model.Checked()[0]->GetFullPath(), "/pics/IMG_2.JPG");
+    grid.model.SetFolderChecked("/elsewhere", false);
+    EXPECT_EQ(grid.model.Checked().size(), 3u);
+
+    // A new listing without them keeps the checked files.
+    grid.model.ShowTable(CFileObjectRefTable());
+    EXPECT_EQ(grid.model.Checked().size(), 3u);
+    loop.Unregister(page);
 }
