@@ -112,6 +112,7 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kBatchResize:
     case cmd::kPrint:
     case cmd::kSync:
+    case cmd::kImport:
         return true;
     default:
         // The commands of the panes and dialogs still to come.
@@ -222,6 +223,10 @@ void CMainFrame::OnCommand(int id) {
         return;
     case cmd::kSync:
         OnSync();
+        return;
+    case cmd::kImport:
+        // As a drive arriving, for the computer's root, whatever "ShowAquire" says.
+        RunAcquireWizard("/");
         return;
     default:
         return;

@@ -4,6 +4,8 @@
 
 #include "ui/MainFrame.h"
 
+#include "import/ui/FirstRunDlg.h"
+
 #include "platform/ThreadChecks.h"
 
 #include "platform/Paths.h"
@@ -36,14 +38,28 @@ QRect AvailableDesktop() {
 
 void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
     ORVANTA_ASSERT_UI_THREAD();
-    // The first-run dialog ("HasRun") and the help window ("ShowHelp")
-    // are shown here once they exist.
+    ShowFirstRunIfNeeded();
+    // The help window ("ShowHelp") is shown here once it exists.
     RestoreGeometry();
     if (!OpenCommandLine(commandLine)) {
         RestoreLastLocation();
     }
     // The navigation pane restores its sections here once it exists.
     m_startMaximized = m_settings.GetInt(kLayout, "Maximized", 0) != 0;
+}
+
+void CMainFrame::ShowFirstRunIfNeeded() {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_settings.GetInt("", "HasRun", 0) != 0) {
+        return;
+    }
+    {
+        importing::CFirstRunDlg offer(*m_browse, m_thumbnails.get(), {platform::HomeDirectory()},
+                                      this);
+        offer.exec();
+    }
+    // However it closed: the offer is made once.
+    m_settings.WriteInt("", "HasRun", 1);
 }
 
 void CMainFrame::RestoreGeometry() {

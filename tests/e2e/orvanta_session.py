@@ -144,7 +144,7 @@ class Session:
             os.makedirs(d, exist_ok=True)
         os.makedirs(os.path.join(self.root, "run"), mode=0o700, exist_ok=True)
         closed = "127.0.0.1:9"  # the discard port: nothing listens there
-        self.write_settings({"": {"FirstRunURL": "1", "StaticHost": closed,
+        self.write_settings({"": {"FirstRunURL": "1", "HasRun": "1", "StaticHost": closed,
                                   "UpdateURL": "http://%s/update.xml" % closed}})
         now = time.localtime()
         with open(os.path.join(self.config, "orvanta.INI"), "w") as f:

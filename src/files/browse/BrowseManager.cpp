@@ -253,6 +253,11 @@ void CBrowseManager::StopCopying() {
     QuitStores(1u << kCopyStore);
 }
 
+void CBrowseManager::StopListing() {
+    std::lock_guard lock(m_listingLock);
+    QuitStores(kQuitListingSide);
+}
+
 void CBrowseManager::Rebrowse(const BrowseLocation& location, bool& refused) {
     refused = false;
     switch (location.kind) {

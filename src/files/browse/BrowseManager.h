@@ -80,6 +80,9 @@ public:
                         const CFileObjectTable& sources, bool move);
     // Tells a running copy job to stop after the file it is copying.
     void StopCopying();
+    // Tells the listing jobs (a folder listing, the computer scan) and the
+    // thumbnail job to stop; none of them reports again.
+    void StopListing();
     // Where Back, Forward and Refresh find the basket's current content.
     void SetBasketSource(std::function<CFileObjectTable()> source) {
         m_basketSource = std::move(source);

@@ -9,25 +9,35 @@
 #include "platform/Messages.h"
 #include "platform/Volumes.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // Adds to the listing unless the job was told to quit. The flag is read
 // under the listing lock, which every start holds while it quits and clears:
 // a job that lost the table never writes into its successor's listing.
+// `sameNames`: files of one name from different folders are all listed
+// (the listing of several folders), rather than only the first.
 bool AddToListing(CBrowseManager& manager, const CBrowseManager::Token& token,
-                  const CFileObjectPtr& object) {
+                  const CFileObjectPtr& object, bool sameNames = false) {
     std::lock_guard lock(manager.ListingLock());
     if (token->ShouldQuit()) {
         return false;
     }
-    manager.ListingTable().Add(object);
+    if (sameNames) {
+        static_cast<CFileObjectTable&>(manager.ListingTable()).Add(object);
+    } else {
+        manager.ListingTable().Add(object);
+    }
     return true;
 }
 
 // Lists one entry of a folder: its object (found or recorded in the
 // catalogue) with its file-system facts.
 void ListEntry(CBrowseManager& manager, const CBrowseManager::Token& token,
-               const std::string& folder, const std::string& name, std::int32_t folderId) {
+               const std::string& folder, const std::string& name, std::int32_t folderId,
+               bool sameNames = false) {
     const std::string path = ChildPath(folder, name);
     FileSystemFacts facts;
     if (!ReadFileSystemFacts(path, facts)) {
@@ -35,7 +45,7 @@ void ListEntry(CBrowseManager& manager, const CBrowseManager::Token& token,
     }
     CFileObjectPtr object = manager.Registry().GetFileObject(path, folderId);
     ApplyFileSystemFacts(*object, name, facts);
-    AddToListing(manager, token, object);
+    AddToListing(manager, token, object, sameNames);
 }
 
 // Walks a folder's entries, checking the quit flag before each. False when
@@ -119,13 +129,24 @@ void RunSeveralFoldersJob(CBrowseManager& manager, const CBrowseManager::Token& 
         manager.StopJob(token);
         return;
     }
+    // A folder given twice is listed once.
+    std::vector<std::string> listed;
     for (const std::string& folder : folders) {
+        if (std::find(listed.begin(), listed.end(), folder) != listed.end()) {
+            continue;
+        }
+        listed.push_back(folder);
+        std::optional<std::int32_t> folderId; // looked up with the first picture
         const bool completed = ListFolder(token, folder, [&](const std::string& name) {
             const std::string path = ChildPath(folder, name);
             if (imagesOnly && !IsPictureFile(path)) {
                 return;
             }
-            ListEntry(manager, token, folder, name, manager.Registry().FolderIdForPath(folder));
+            // Two cameras' folders may both hold an IMG_0001.JPG.
+            if (!folderId) {
+                folderId = manager.Registry().FolderIdForPath(folder);
+            }
+            ListEntry(manager, token, folder, name, *folderId, true);
         });
         if (!completed) {
             manager.StopJob(token);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 
@@ -94,14 +96,21 @@ TEST(SeveralFolders, ListOnlyThePicturesOfEveryFolder) {
     const std::string a = x.home.Root() + "/a", b = x.home.Root() + "/b";
     Indexing::Picture(a + "/one.png");
     Indexing::Picture(b + "/two.png");
+    // Two camera folders each with an IMG_0001: both are listed.
+    Indexing::Picture(a + "/IMG_0001.png");
+    Indexing::Picture(b + "/IMG_0001.png");
     testsupport::WriteFile(a + "/fake.jpg", "a text file named as a picture");
     testsupport::WriteFile(b + "/notes.txt", "text");
     fs::create_directories(b + "/sub.png");
-    x.manager->BrowseFolders({a, "Computer", b}, x.reports.handle);
+    x.manager->BrowseFolders({a, "Computer", b, a}, x.reports.handle);
     x.WaitIdle();
     EXPECT_EQ(x.reports.listingsReady, 1);
     std::lock_guard lock(x.manager->ListingLock());
-    ASSERT_EQ(x.manager->ListingTable().GetCount(), 2);
-    EXPECT_EQ(x.manager->ListingTable().GetAt(0)->GetFileName(), "one.png");
-    EXPECT_EQ(x.manager->ListingTable().GetAt(1)->GetFileName(), "two.png");
+    std::vector<std::string> paths;
+    for (int i = 0; i < x.manager->ListingTable().GetCount(); ++i) {
+        paths.push_back(x.manager->ListingTable().GetAt(i)->GetFullPath());
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{a + "/IMG_0001.png", a + "/one.png",
+                                               b + "/IMG_0001.png", b + "/two.png"}));
 }
