@@ -7,12 +7,15 @@
 #include "platform/ThreadChecks.h"
 
 #include "batch/ui/BatchTools.h"
+#include "online/ui/OnlinePrintWizard.h"
 #include "online/ui/SyncDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "print/ui/PrintCommand.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "widgets/AboutDlg.h"
 #include "widgets/CommandIds.h"
@@ -110,7 +113,21 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kActivate:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
+    case cmd::kInsertTopLevelAlbum:
+    case cmd::kInsertAlbum:
+    case cmd::kEditAlbum:
+    case cmd::kDeleteAlbum:
+    case cmd::kPublishAlbum:
+    case cmd::kNewFolder:
+    case cmd::kBrowseBasket:
+    case cmd::kClearBasket:
+    case cmd::kAddToBasket:
+    case cmd::kAddToBasketKey:
+    case cmd::kRemoveFromBasket:
+    case cmd::kRemoveFromAlbum:
+    case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
+    case cmd::kOrderPrints:
     case cmd::kSync:
     case cmd::kImport:
         return true;
@@ -128,6 +145,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     const BrowseLocation* location = m_browse->CurrentLocation();
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
+    state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
 
@@ -221,6 +239,9 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kPrint:
         OnPrint();
         return;
+    case cmd::kOrderPrints:
+        OnOrderPrints();
+        return;
     case cmd::kSync:
         OnSync();
         return;
@@ -229,14 +250,15 @@ void CMainFrame::OnCommand(int id) {
         RunAcquireWizard("/");
         return;
     default:
+        OnNavPaneCommand(id);
         return;
     }
 }
 
 void CMainFrame::OnSync() {
     online::RunSyncWizard(this, *m_protocol);
-    // A synchronisation may change the albums' publishing marks: the album
-    // tree reloads once the navigation pane shows one.
+    // A synchronisation may change the albums and their publishing marks.
+    m_albumTree->Reload();
 }
 
 void CMainFrame::OnPrint() {
@@ -250,6 +272,12 @@ void CMainFrame::OnPrint() {
         }
     }
     print::RunPrintCommand(this, paths);
+}
+
+void CMainFrame::OnOrderPrints() {
+    // The whole selection: the wizard leaves out what is not a picture, and
+    // says so itself when no picture is left.
+    online::RunOnlinePrintWizard(this, m_fileList->Selection(), m_thumbnails.get());
 }
 
 void CMainFrame::OnBatchTool(int id) {
@@ -274,6 +302,8 @@ void CMainFrame::OnThemeColors() {
     m_fileList->ApplyThemeColors();
     m_addressBar->ApplyThemeColors();
     m_searchBox->ApplyThemeColors();
+    m_albumTree->ApplyThemeColors();
+    m_folderTree->ApplyThemeColors();
     for (QWidget* child : findChildren<QWidget*>()) {
         child->update();
     }

@@ -13,7 +13,9 @@
 #include "platform/Shell.h"
 #include "platform/TextCase.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
@@ -54,8 +56,8 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     BeginNavigation();
     m_showingDriveList = driveList;
     m_addressBar->SetLocationText(folder);
-    // The folder tree selects the folder's item here once it exists (its
-    // selection then starts the listing); until then the listing starts directly.
+    // The listing starts here; the folder tree opens down to the folder's
+    // item and selects it without starting a second one.
     if (m_browse->BrowseFolder(folder, addToHistory) == 0) {
         // Refused (the thumbnail cache): the manager lists the current
         // location again, which shows in the bar and is watched again.
@@ -67,6 +69,14 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     if (!driveList) {
         WatchFolder(desktop ? m_browse->DesktopPath() : folder);
     }
+    m_albumTree->ClearAlbumSelection();
+    if (driveList) {
+        m_folderTree->SelectKind(FolderKind::Computer); // the drive list has no history entry
+    } else if (desktop) {
+        m_folderTree->SelectKind(FolderKind::Desktop);
+    } else {
+        m_folderTree->SelectPath(folder);
+    }
     return true;
 }
 
@@ -75,6 +85,8 @@ void CMainFrame::BrowseAlbum(const AlbumInfo& album) {
     BeginNavigation();
     m_browse->BrowseAlbum(album);
     m_addressBar->SetLocationText(album.name);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->SelectAlbumQuietly(album.id);
 }
 
 void CMainFrame::BrowseBasket(bool addToHistory) {
@@ -82,6 +94,8 @@ void CMainFrame::BrowseBasket(bool addToHistory) {
     BeginNavigation();
     m_browse->ShowBasket(m_basketSource ? m_basketSource() : CFileObjectTable(), addToHistory);
     m_addressBar->SetLocationText(kMiniBasketText);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->ClearAlbumSelection();
 }
 
 void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
@@ -96,6 +110,8 @@ void CMainFrame::StartQuickSearch(const std::string& text, bool addToHistory) {
     BeginNavigation();
     m_browse->Search(text, addToHistory);
     m_addressBar->SetLocationText(kSearchPrefix + text);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->ClearAlbumSelection();
 }
 
 void CMainFrame::BrowseToPidl(const std::string& path, const std::string& displayName) {
@@ -125,6 +141,7 @@ void CMainFrame::AfterHistoryStep(const std::string& text) {
         return;
     }
     ShowLocation(*location);
+    ShowLocationInTrees(*location);
     if (location->kind == BrowseLocation::kFolder &&
         !EqualsIgnoringCase(location->text, m_browse->DriveListName())) {
         WatchFolder(EqualsIgnoringCase(location->text, m_browse->DesktopName())
@@ -167,7 +184,12 @@ void CMainFrame::Refresh() {
         return;
     }
     m_browse->Refresh();
-    // The folder tree is rebuilt and its folder re-selected here once it exists.
+    // Folders made or removed in the shown folder show in the tree too.
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (location != nullptr && location->kind == BrowseLocation::kFolder) {
+        m_folderTree->RefreshPath(location->text);
+        ShowLocationInTrees(*location);
+    }
 }
 
 void CMainFrame::OpenFromList(const std::string& path) {
@@ -176,14 +198,16 @@ void CMainFrame::OpenFromList(const std::string& path) {
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
     ORVANTA_ASSERT_UI_THREAD();
+    if (changes.Empty()) {
+        return;
+    }
     const importing::ArrivalDecision decision = importing::DecideOnMounts(
         changes, m_settings.GetInt("", "ShowAquire", 1) != 0, m_acquireWizard != nullptr);
     if (!decision.openWizardFor.empty()) {
         RunAcquireWizard(decision.openWizardFor);
     }
-    if (!decision.reloadDrives) {
-        return;
-    }
+    // The drive items and the drive list follow every volume, fixed ones
+    // too (a disk mounted by hand shows under Computer).
     if (m_reloadDrives) {
         m_reloadDrives();
     }

@@ -10,6 +10,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "ui/Strings.h"
 
@@ -44,7 +45,7 @@ void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
     if (!OpenCommandLine(commandLine)) {
         RestoreLastLocation();
     }
-    // The navigation pane restores its sections here once it exists.
+    m_navPane->RestoreSections(m_settings);
     m_startMaximized = m_settings.GetInt(kLayout, "Maximized", 0) != 0;
 }
 
@@ -176,7 +177,7 @@ void CMainFrame::SaveState() {
     if (window.isEmpty()) {
         return;
     }
-    // The navigation pane saves its sections here once it exists.
+    m_navPane->SaveSections(m_settings);
     const Qt::WindowStates state = windowState();
     const bool maximized = m_fullScreen ? m_wasMaximized : (state & Qt::WindowMaximized) != 0;
     if (!(state & Qt::WindowMinimized)) {

@@ -24,8 +24,9 @@ it and, through them, everything those may include:
     batch         files
     import        files                        the acquire wizard's model
     widgets       online, print, batch, files/draw   the base of the windows
+    widgets/web   widgets                      the embedded browser
     viewer        widgets
-    <sub>/ui      widgets, <sub>               a subsystem's windows over its model
+    <sub>/ui      widgets, widgets/web, <sub>  a subsystem's windows over its model
     ui            viewer, every <sub>/ui, import     the main frame and its panes
     app           ui                           the executable
     cli           files                        orvanta-cli, beside app
@@ -50,8 +51,9 @@ RULES = {
     "print": ["files"],
     "batch": ["files"],
     "widgets": ["online", "print", "batch", "files/draw"],
+    "widgets/web": ["widgets"],
     "viewer": ["widgets"],
-    "*/ui": ["widgets", "*"],
+    "*/ui": ["widgets", "widgets/web", "*"],
     "import": ["files"],
     "ui": ["viewer", "*/ui", "import"],
     "app": ["ui"],
