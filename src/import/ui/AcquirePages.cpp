@@ -134,6 +134,10 @@ void CAcqWizSelectFile::OnDeviceChanged(int index) {
         return;
     }
     const AcquireDevice& device = m_devices[static_cast<std::size_t>(index)];
+    // The last device's listing reports no more.
+    m_wizard.Context().browse.StopListing();
+    m_listing = false;
+    m_model->SetLoading(false);
     m_folders.Reset();
     m_model->ShowTable(CFileObjectRefTable());
     m_list->OnTableShown();
@@ -156,6 +160,7 @@ void CAcqWizSelectFile::ListCheckedFolders() {
     m_model->ShowTable(CFileObjectRefTable());
     m_list->OnTableShown();
     if (m_folders.Checked().empty()) {
+        m_wizard.Context().browse.StopListing();
         m_listing = false;
         m_model->SetLoading(false);
         UpdateStatus();

@@ -127,8 +127,10 @@ void CFirstRunDlg::OnDraw(QPainter& painter) {
     }
     const int top = std::max(pictureHeight, kBandHeight);
     if (!m_scanning) {
-        imaging::DrawText(Qt::white, 0, painter, QString::fromUtf8(kFirstRunWelcome), 9,
-                          Qt::AlignLeft, Qt::AlignTop,
+        // The text's line breaks, as the layout knows them.
+        const QString welcome =
+            QString::fromUtf8(kFirstRunWelcome).replace(QChar('\n'), QChar::LineSeparator);
+        imaging::DrawText(Qt::white, 0, painter, welcome, 9, Qt::AlignLeft, Qt::AlignTop,
                           QRect(5, top + 20, client.width() - 10, kStartTop - top - 25));
         return;
     }
