@@ -25,6 +25,8 @@
 #include "ui/CommandRules.h"
 #include "ui/FolderListing.h"
 #include "ui/FrameLayout.h"
+#include "widgets/FileListKeptView.h"
+#include "widgets/FileListModel.h"
 
 #include <QBasicTimer>
 #include <QPixmap>
@@ -34,11 +36,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CFileListCtrl;
-class CFileListModel;
 class CThumbnailManager;
 class CommandTarget;
 class QAction;
@@ -214,10 +216,15 @@ private:
 
     // ---- navigation (MainFrameNavigation.cpp) ----
     void BeginNavigation();
+    // Lists the current place again, keeping the grid's selection and
+    // scroll position; a change in the watched folder keeps the grid shown
+    // until the new listing is ready instead of showing the loading text.
+    void ListAgain(bool keepShown);
     void WatchFolder(const std::string& folder);
     void ShowLocation(const BrowseLocation& location);
     void AfterHistoryStep(const std::string& text);
     void OpenFromList(const std::string& path);
+    FileListLocation ListLocation() const;
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
@@ -236,6 +243,13 @@ private:
     void OnAbout();
     void OnActivate();
     void OnBatchTool(int id);
+    // ---- the file list's commands (MainFrameListCommands.cpp) ----
+    bool IsListCommand(int id) const;
+    void OnListCommand(int id);
+    void ShowListMenu(const QPoint& global);
+    void OnRenameCommand();
+    void OnPasteCommand();
+    void OnOpenContainingFolder();
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
@@ -289,6 +303,10 @@ private:
     bool m_startMaximized = false;
     // A file named on the command line: selected when its folder is listed.
     std::string m_fileToSelect;
+    // What the grid showed before the same place is listed again, or (the
+    // flag) what it still shows then.
+    std::optional<widgets::FileListKeptView> m_keptView;
+    bool m_keepShownView = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

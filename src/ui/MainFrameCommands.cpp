@@ -132,8 +132,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kImport:
         return true;
     default:
-        // The commands of the panes and dialogs still to come.
-        return false;
+        // The list's own commands; the commands of the panes and dialogs still to come.
+        return IsListCommand(id);
     }
 }
 
@@ -145,6 +145,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     const BrowseLocation* location = m_browse->CurrentLocation();
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
+    state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
     state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
@@ -250,7 +251,9 @@ void CMainFrame::OnCommand(int id) {
         RunAcquireWizard("/");
         return;
     default:
-        OnNavPaneCommand(id);
+        if (!OnNavPaneCommand(id)) {
+            OnListCommand(id);
+        }
         return;
     }
 }

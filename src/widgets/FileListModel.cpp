@@ -1,28 +1,27 @@
+// The file list's rows, activation and the check marks of check mode.
+
 #include "widgets/FileListModel.h"
 
+#include "files/objects/FileObjectRegistry.h"
 #include "platform/Messages.h"
 #include "platform/ThreadChecks.h"
+#include "widgets/FileListCtrl.h"
+#include "widgets/FileNameText.h"
 
-#include <algorithm>
+CFileListModel::CFileListModel(CFileObjectRegistry* registry, QObject* parent)
+    : QAbstractListModel(parent), m_registry(registry) {}
 
-namespace {
+CFileListModel::~CFileListModel() = default;
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+FileListLocation CFileListModel::Location() const {
+    return m_owner.location ? m_owner.location() : FileListLocation{};
 }
-
-} // namespace
-
-CFileListModel::CFileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void CFileListModel::ShowTable(const CFileObjectRefTable& table) {
     ORVANTA_ASSERT_UI_THREAD();
     beginResetModel();
     m_shown = table;
+    m_dropHighlight = -1;
     endResetModel();
 }
 
@@ -79,14 +78,68 @@ void CFileListModel::RowChanged(int row) {
     if (row < 0 || row >= m_shown.GetCount()) {
         return;
     }
-    const QModelIndex at = index(row);
-    emit dataChanged(at, at, {Qt::DecorationRole});
+    if (m_control != nullptr) {
+        // Only the cell is painted again; the layout stays as it is.
+        m_control->RedrawItem(row);
+    }
 }
 
-void CFileListModel::SetCheckMode(platform::WindowHandle report) {
+void CFileListModel::SetCheckMode(bool on, platform::WindowHandle page) {
     ORVANTA_ASSERT_UI_THREAD();
-    m_checkMode = true;
-    m_checkReport = report;
+    m_checkMode = on;
+    m_checkPage = page;
+    if (m_control != nullptr) {
+        m_control->viewport()->update();
+    }
+}
+
+void CFileListModel::SetChecked(int row, bool on) {
+    ORVANTA_ASSERT_UI_THREAD();
+    const CFileObjectPtr entry = m_shown.GetAt(row);
+    if (!entry || IsChecked(row) == on) {
+        return;
+    }
+    // By the object, not by its name: two cameras' folders may each hold an
+    // IMG_0001.JPG, and both can be picked.
+    if (on) {
+        m_checkedSet.insert(entry.get());
+        static_cast<CFileObjectTable&>(m_checked).Add(entry);
+        return;
+    }
+    m_checkedSet.erase(entry.get());
+    for (int i = 0; i < m_checked.GetCount(); ++i) {
+        if (m_checked.GetAt(i) == entry) {
+            m_checked.RemoveAt(i);
+            break;
+        }
+    }
+}
+
+void CFileListModel::SetAllChecked(bool on) {
+    ORVANTA_ASSERT_UI_THREAD();
+    for (int row = 0; row < m_shown.GetCount(); ++row) {
+        SetChecked(row, on);
+    }
+    if (m_control != nullptr) {
+        m_control->viewport()->update();
+    }
+}
+
+void CFileListModel::SetFolderChecked(const std::string& folder, bool on) {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_registry == nullptr) {
+        return;
+    }
+    const std::int32_t folderId = m_registry->FolderIdForPath(folder);
+    for (int row = 0; row < m_shown.GetCount(); ++row) {
+        const CFileObjectPtr entry = m_shown.GetAt(row);
+        if (entry && entry->folderId == folderId) {
+            SetChecked(row, on);
+            if (m_control != nullptr) {
+                m_control->RedrawItem(row);
+            }
+        }
+    }
 }
 
 bool CFileListModel::IsChecked(int row) const {
@@ -94,73 +147,13 @@ bool CFileListModel::IsChecked(int row) const {
     return entry && m_checkedSet.count(entry.get()) > 0;
 }
 
-void CFileListModel::SetChecked(int row, bool checked) {
-    ORVANTA_ASSERT_UI_THREAD();
-    const CFileObjectPtr entry = m_shown.GetAt(row);
-    if (!m_checkMode || !entry || entry->isfolder || entry->IsDrive() ||
-        IsChecked(row) == checked) {
-        return;
+void CFileListModel::ToggleCheck(int row) {
+    SetChecked(row, !IsChecked(row));
+    if (m_control != nullptr) {
+        m_control->RedrawItem(row);
     }
-    if (checked) {
-        m_checkedSet.insert(entry.get());
-        m_checked.push_back(entry);
-    } else {
-        m_checkedSet.erase(entry.get());
-        m_checked.erase(std::find(m_checked.begin(), m_checked.end(), entry));
-    }
-    RowChanged(row);
-}
-
-void CFileListModel::ToggleChecked(int row) {
-    ORVANTA_ASSERT_UI_THREAD();
-    const bool was = IsChecked(row);
-    SetChecked(row, !was);
-    if (IsChecked(row) == was) {
-        return; // no check mode, no such row, or a folder
-    }
-    platform::MessageLoop::Instance().Post(m_checkReport, platform::kMsgCheckToggled,
-                                           static_cast<std::uintptr_t>(row), row);
-}
-
-void CFileListModel::SetAllChecked(bool checked) {
-    ORVANTA_ASSERT_UI_THREAD();
-    SetFolderChecked({}, checked);
-}
-
-void CFileListModel::SetFolderChecked(const std::string& folder, bool checked) {
-    ORVANTA_ASSERT_UI_THREAD();
-    if (!m_checkMode) {
-        return;
-    }
-    // One pass over the list and, for unchecking, one over the checked
-    // files: thousands of photos stay quick.
-    std::unordered_set<const CFileObject*> unchecked;
-    for (int row = 0; row < m_shown.GetCount(); ++row) {
-        const CFileObjectPtr entry = m_shown.GetAt(row);
-        if (!entry || entry->isfolder || entry->IsDrive() ||
-            (!folder.empty() && FolderOf(entry->GetFullPath()) != folder)) {
-            continue;
-        }
-        if (checked && m_checkedSet.insert(entry.get()).second) {
-            m_checked.push_back(entry);
-        } else if (!checked && m_checkedSet.erase(entry.get()) > 0) {
-            unchecked.insert(entry.get());
-        }
-    }
-    std::erase_if(m_checked,
-                  [&](const CFileObjectPtr& entry) { return unchecked.count(entry.get()) > 0; });
-    if (m_shown.GetCount() > 0) {
-        emit dataChanged(index(0), index(m_shown.GetCount() - 1), {Qt::CheckStateRole});
-    }
-}
-
-void CFileListModel::ClearChecked() {
-    ORVANTA_ASSERT_UI_THREAD();
-    m_checked.clear();
-    m_checkedSet.clear();
-    if (m_shown.GetCount() > 0) {
-        emit dataChanged(index(0), index(m_shown.GetCount() - 1), {Qt::CheckStateRole});
-    }
+    platform::PostMessage(m_checkPage, platform::kMsgCheckToggled, static_cast<std::uintptr_t>(row),
+                          row);
 }
 
 int CFileListModel::rowCount(const QModelIndex& parent) const {
@@ -175,15 +168,10 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(entry->IsDrive() ? entry->GetFullPath()
-                                                       : entry->GetFileName());
+        return widgets::NameForDisplay(entry->IsDrive() ? entry->GetFullPath()
+                                                        : entry->GetFileName());
     case Qt::AccessibleDescriptionRole:
-        return QString::fromStdString(entry->GetFullPath());
-    case Qt::CheckStateRole:
-        if (!m_checkMode) {
-            return {};
-        }
-        return m_checkedSet.count(entry.get()) > 0 ? Qt::Checked : Qt::Unchecked;
+        return widgets::NameForDisplay(entry->GetFullPath());
     default:
         return {};
     }

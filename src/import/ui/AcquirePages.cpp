@@ -47,11 +47,12 @@ std::string FolderOf(const std::string& path) {
 // ---------------------------------------------------------------- page 1
 
 CAcqWizSelectFile::CAcqWizSelectFile(CAcquireWizard& wizard)
-    : QWidget(nullptr), m_wizard(wizard), m_model(std::make_unique<CFileListModel>()) {
+    : QWidget(nullptr), m_wizard(wizard),
+      m_model(std::make_unique<CFileListModel>(&wizard.Context().browse.Registry())) {
     setObjectName(QStringLiteral("SelectPhotosPage"));
     m_handle = platform::MessageLoop::Instance().Register(
         [this](const platform::Message& message) { return OnMessage(message); });
-    m_model->SetCheckMode(m_handle);
+    m_model->SetCheckMode(true, m_handle);
     m_model->SetReadOnly(true);
 
     m_deviceCombo = new QComboBox(this);
@@ -100,8 +101,14 @@ CAcqWizSelectFile::~CAcqWizSelectFile() {
     delete m_list; // before the model it shows
 }
 
-const std::vector<CFileObjectPtr>& CAcqWizSelectFile::Checked() const {
-    return m_model->Checked();
+std::vector<CFileObjectPtr> CAcqWizSelectFile::Checked() const {
+    const CFileObjectRefTable& table = m_model->CheckedTable();
+    std::vector<CFileObjectPtr> checked;
+    checked.reserve(static_cast<std::size_t>(table.GetCount()));
+    for (int i = 0; i < table.GetCount(); ++i) {
+        checked.push_back(table.GetAt(i));
+    }
+    return checked;
 }
 
 void CAcqWizSelectFile::Activate() {
@@ -195,11 +202,12 @@ void CAcqWizSelectFile::SelectAll(bool checked) {
 
 void CAcqWizSelectFile::UpdateStatus() {
     std::set<std::string> folders;
-    for (const CFileObjectPtr& file : m_model->Checked()) {
+    const std::vector<CFileObjectPtr> checked = Checked();
+    for (const CFileObjectPtr& file : checked) {
         folders.insert(FolderOf(file->GetFullPath()));
     }
     const SelectionStatus status =
-        StatusOf(static_cast<int>(m_model->Checked().size()), static_cast<int>(folders.size()));
+        StatusOf(static_cast<int>(checked.size()), static_cast<int>(folders.size()));
     m_status->setText(QString::fromStdString(status.text));
     m_wizard.UpdateButtons();
 }

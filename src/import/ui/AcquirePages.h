@@ -44,7 +44,7 @@ public:
     void SelectAll(bool checked);
 
     // The checked photos, in the order they were checked.
-    const std::vector<CFileObjectPtr>& Checked() const;
+    std::vector<CFileObjectPtr> Checked() const;
     const std::vector<AcquireDevice>& Devices() const { return m_devices; }
 
     QComboBox* DeviceCombo() const { return m_deviceCombo; }
