@@ -99,8 +99,11 @@ FileResult Publish(const std::string& temp, const std::string& path, Existing ex
 }
 
 // Copies the rest of `in` to `out`: in the kernel where the file systems
-// allow it, else through a buffer.
-bool CopyDescriptor(int in, int out) {
+// allow it, else through a buffer. A failure in the kernel's copy goes on
+// through the buffer from where it stopped, which tells which side failed:
+// `readFailed` is set when reading did (errno tells why).
+bool CopyDescriptor(int in, int out, bool& readFailed) {
+    readFailed = false;
     for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
         if (n == 0) {
@@ -112,9 +115,6 @@ bool CopyDescriptor(int in, int out) {
         if (errno == EINTR) {
             continue;
         }
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            return false;
-        }
         break;
     }
     std::vector<std::uint8_t> buffer(std::size_t{1} << 18);
@@ -124,6 +124,7 @@ bool CopyDescriptor(int in, int out) {
             continue;
         }
         if (n <= 0) {
+            readFailed = n < 0;
             return n == 0;
         }
         if (!WriteAll(out, std::span(buffer.data(), static_cast<std::size_t>(n)))) {
@@ -240,15 +241,27 @@ FileResult WriteFileAtomically(const std::string& path, std::span<const std::uin
                                [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
-FileResult CopyFileAtomically(const std::string& from, const std::string& to, Existing existing) {
+FileResult CopyFileAtomically(const std::string& from, const std::string& to, Existing existing,
+                              Durability durability) {
     Descriptor in;
     struct stat info {};
     if (FileResult opened = OpenRegularFile(from, in, info); !opened) {
         return opened;
     }
-    return WriteFileAtomically(to, Durability::Unsynced, existing, [&](int out) {
-        return ::fchmod(out, info.st_mode & 07777) == 0 && CopyDescriptor(in.Get(), out);
+    bool readFailed = false;
+    int readError = 0;
+    FileResult result = WriteFileAtomically(to, durability, existing, [&](int out) {
+        if (::fchmod(out, info.st_mode & 07777) != 0) {
+            return false;
+        }
+        const bool copied = CopyDescriptor(in.Get(), out, readFailed);
+        readError = errno;
+        return copied;
     });
+    if (!result && readFailed) {
+        return Failed(FileStatus::CannotRead, readError);
+    }
+    return result;
 }
 
 } // namespace platform

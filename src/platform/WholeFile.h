@@ -65,7 +65,10 @@ FileResult WriteFileAtomically(const std::string& path, std::span<const std::uin
                                Durability durability);
 
 // Copies a regular file's bytes and permission bits through the atomic
-// write, unsynced: a failed copy leaves no half-written target.
-FileResult CopyFileAtomically(const std::string& from, const std::string& to, Existing existing);
+// write: a failed copy leaves no half-written target. CannotOpen and
+// CannotRead tell that the source failed, the other failures the target
+// (ENOSPC in errorNumber: the disk is full).
+FileResult CopyFileAtomically(const std::string& from, const std::string& to, Existing existing,
+                              Durability durability = Durability::Unsynced);
 
 } // namespace platform

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 
 namespace ui {
@@ -76,8 +77,15 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& res
     m_mounts = platform::MountWatch::Open();
     if (m_mounts) {
         m_mountNotifier = new QSocketNotifier(m_mounts->Fd(), QSocketNotifier::Exception, this);
-        connect(m_mountNotifier, &QSocketNotifier::activated, this,
-                [this] { OnMountsChanged(m_mounts->Update()); });
+        // Handled from the event queue rather than inside the notifier: the
+        // acquire wizard that an arrival opens runs modally, and the
+        // notifier must go on firing for the drives that come meanwhile.
+        connect(m_mountNotifier, &QSocketNotifier::activated, this, [this] {
+            platform::MountChanges changes = m_mounts->Update();
+            if (!changes.Empty()) {
+                QTimer::singleShot(0, this, [this, changes] { OnMountsChanged(changes); });
+            }
+        });
     }
     resize(600, 600);
     Relayout();

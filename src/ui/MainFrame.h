@@ -49,6 +49,10 @@ class QAction;
 class QMenu;
 class QSocketNotifier;
 
+namespace importing {
+class CAcquireWizard;
+}
+
 namespace online {
 class CProtocol_v1;
 }
@@ -145,8 +149,17 @@ public:
     QRect TipTarget() const { return m_tipTarget; }
     bool IsTipOutlineShown() const { return m_tipPhase; }
 
-    // ---- Drives attached and removed ----
+    // ---- Drives attached and removed; importing ----
+    // A removable drive that arrives opens the acquire wizard (unless
+    // "ShowAquire" is 0 or one is open); the drive list follows the drives.
     void OnMountsChanged(const platform::MountChanges& changes);
+    // Runs the acquire wizard modally for the drive's root, then browses the
+    // destination when the wizard says so, else lists the current place again.
+    void RunAcquireWizard(const std::string& root);
+    // The wizard while it runs, else null.
+    importing::CAcquireWizard* AcquireWizard() const { return m_acquireWizard; }
+    // While "HasRun" is 0: the first-run dialog (modal), then "HasRun" = 1.
+    void ShowFirstRunIfNeeded();
     // The drive list's owner (the folder tree) reloads its drive items here.
     void SetDriveListReload(std::function<void()> reload) { m_reloadDrives = std::move(reload); }
     // Where the mini-basket's content comes from (the basket sets it).
@@ -321,6 +334,7 @@ private:
     viewer::CPreview* m_preview = nullptr; // a tool window of the frame
     CHelpDlg* m_help = nullptr;            // hidden until shown
     CommandTarget* m_viewerTarget = nullptr;
+    importing::CAcquireWizard* m_acquireWizard = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
     std::function<void()> m_onAbout;

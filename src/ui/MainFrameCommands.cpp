@@ -130,6 +130,7 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kEditWithKey:
     case cmd::kManageEditors:
     case cmd::kBatchEdit:
+    case cmd::kImport:
         return true;
     default:
         // The list's own commands; the commands of the panes and dialogs still to come.
@@ -293,6 +294,10 @@ void CMainFrame::OnCommand(int id) {
             const QRect button = m_mainToolBar->ButtonRect(id);
             OnDropDown(id, QRect(m_mainToolBar->mapToGlobal(button.topLeft()), button.size()));
         }
+        return;
+    case cmd::kImport:
+        // As a drive arriving, for the computer's root, whatever "ShowAquire" says.
+        RunAcquireWizard("/");
         return;
     default:
         if (!OnNavPaneCommand(id)) {

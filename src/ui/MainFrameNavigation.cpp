@@ -4,6 +4,10 @@
 
 #include "ui/MainFrame.h"
 
+#include "import/DeviceArrival.h"
+#include "import/ui/AcquireWizard.h"
+#include "platform/Settings.h"
+
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
@@ -236,15 +240,48 @@ void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
     if (changes.Empty()) {
         return;
     }
+    const importing::ArrivalDecision decision = importing::DecideOnMounts(
+        changes, m_settings.GetInt("", "ShowAquire", 1) != 0, m_acquireWizard != nullptr);
+    if (!decision.openWizardFor.empty()) {
+        RunAcquireWizard(decision.openWizardFor);
+    }
     // The drive items and the drive list follow every volume, fixed ones
-    // too (a disk mounted by hand shows under Computer). The acquire wizard
-    // opens here for the arrival of a removable drive (when "ShowAquire" is
-    // set) once it exists.
+    // too (a disk mounted by hand shows under Computer).
     if (m_reloadDrives) {
         m_reloadDrives();
     }
-    if (m_showingDriveList) {
+    // While the wizard runs, a listing here would stop the wizard's own;
+    // the frame lists again when the wizard closes.
+    if (m_showingDriveList && m_acquireWizard == nullptr) {
         Refresh();
+    }
+}
+
+void CMainFrame::RunAcquireWizard(const std::string& root) {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_acquireWizard != nullptr) {
+        m_acquireWizard->raise();
+        m_acquireWizard->activateWindow();
+        return;
+    }
+    m_watcher.Stop();
+    std::string destination;
+    bool browseDestination = false;
+    {
+        importing::CAcquireWizard wizard({*m_browse, m_thumbnails.get(), m_settings}, root, this);
+        m_acquireWizard = &wizard;
+        wizard.exec();
+        m_acquireWizard = nullptr;
+        destination = wizard.Destination();
+        browseDestination = wizard.BrowseDestination();
+    }
+    // The wizard's listings used the listing table: the frame lists again.
+    if (browseDestination && !destination.empty() && BrowseToFolder(destination, true)) {
+        return;
+    }
+    Refresh();
+    if (const BrowseLocation* location = m_browse->CurrentLocation()) {
+        AfterHistoryStep(location->text); // the folder is watched again
     }
 }
 

@@ -5,6 +5,8 @@
 #include "ui/MainFrame.h"
 
 #include "imaging/PictureExtensions.h"
+#include "import/ui/FirstRunDlg.h"
+
 #include "platform/ThreadChecks.h"
 
 #include "platform/Paths.h"
@@ -40,7 +42,7 @@ QRect AvailableDesktop() {
 
 void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
     ORVANTA_ASSERT_UI_THREAD();
-    // The first-run dialog ("HasRun") is shown here once it exists.
+    ShowFirstRunIfNeeded();
     RestoreGeometry();
     // The help shows with the frame while its switch is on.
     m_showHelpAtStart = m_settings.GetInt("", "ShowHelp", 1) != 0;
@@ -72,6 +74,20 @@ void CMainFrame::RestorePreview() {
     m_preview->setGeometry(viewer::CPreview::PlacementOnScreen(stored, virtualScreen));
     m_previewShown = m_settings.GetInt("", "PreviewShow", 0) != 0;
     m_previewMaximized = m_settings.GetInt("", "PreviewMax", 0) != 0;
+}
+
+void CMainFrame::ShowFirstRunIfNeeded() {
+    ORVANTA_ASSERT_UI_THREAD();
+    if (m_settings.GetInt("", "HasRun", 0) != 0) {
+        return;
+    }
+    {
+        importing::CFirstRunDlg offer(*m_browse, m_thumbnails.get(), {platform::HomeDirectory()},
+                                      this);
+        offer.exec();
+    }
+    // However it closed: the offer is made once.
+    m_settings.WriteInt("", "HasRun", 1);
 }
 
 void CMainFrame::RestoreGeometry() {

@@ -99,10 +99,19 @@ void CFileListModel::SetChecked(int row, bool on) {
     if (!entry || IsChecked(row) == on) {
         return;
     }
+    // By the object, not by its name: two cameras' folders may each hold an
+    // IMG_0001.JPG, and both can be picked.
     if (on) {
-        m_checked.Add(entry);
-    } else {
-        m_checked.Remove(entry);
+        m_checkedSet.insert(entry.get());
+        static_cast<CFileObjectTable&>(m_checked).Add(entry);
+        return;
+    }
+    m_checkedSet.erase(entry.get());
+    for (int i = 0; i < m_checked.GetCount(); ++i) {
+        if (m_checked.GetAt(i) == entry) {
+            m_checked.RemoveAt(i);
+            break;
+        }
     }
 }
 
@@ -135,7 +144,7 @@ void CFileListModel::SetFolderChecked(const std::string& folder, bool on) {
 
 bool CFileListModel::IsChecked(int row) const {
     const CFileObjectPtr entry = m_shown.GetAt(row);
-    return entry && m_checked.Find(entry);
+    return entry && m_checkedSet.count(entry.get()) > 0;
 }
 
 void CFileListModel::ToggleCheck(int row) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFileListCtrl;
@@ -160,7 +161,8 @@ private:
     Owner m_owner;
     CFileListCtrl* m_control = nullptr;
     CFileObjectRefTable m_shown;
-    CFileObjectRefTable m_checked;
+    CFileObjectRefTable m_checked;                       // in the order of checking
+    std::unordered_set<const CFileObject*> m_checkedSet; // the same, to look up
     bool m_loading = false;
     widgets::DragDeadZone m_deadZone;
     bool m_checkMode = false;

@@ -10,6 +10,8 @@
 #include "LoopbackHttpListener.h"
 #include "TestEnv.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -45,6 +47,8 @@ struct StartResult {
     std::string workingDirectory;
     std::string catalogPath;
     std::string thumbnailDir;
+    // The modal dialogs the start showed (closed at once, as Cancel would).
+    std::vector<std::string> modalDialogs;
 };
 
 // One start and exit of the application object, as the executable does it.
@@ -58,7 +62,17 @@ StartResult StartOnce(int updateResult = 0) {
         ++result.updateChecks;
         return updateResult;
     });
+    // A first start offers the scan for photos: the offer is declined.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&result] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            result.modalDialogs.push_back(modal->objectName().toStdString());
+            modal->close();
+        }
+    });
+    closer.start(10);
     result.started = app.InitInstance();
+    closer.stop();
     if (app.MainWindow() != nullptr) {
         result.title = app.MainWindow()->windowTitle().toStdString();
     }
@@ -87,6 +101,7 @@ TEST(Startup, AFirstStartSetsUpTheAccountAndNotifiesOnce) {
     EXPECT_EQ(first.title, "Orvanta Photo Manager");
     EXPECT_EQ(first.updateChecks, 1) << "the stored time of a new account is long past";
     EXPECT_TRUE(first.messages.empty());
+    EXPECT_EQ(first.modalDialogs, std::vector<std::string>{"FirstRunDlg"});
 
     const std::string data = home.DataHome() + "/Orvanta";
     EXPECT_EQ(first.catalogPath, data + "/db.db3");
@@ -108,6 +123,7 @@ TEST(Startup, AFirstStartSetsUpTheAccountAndNotifiesOnce) {
     StartResult second = StartOnce();
     ASSERT_TRUE(second.started);
     EXPECT_EQ(second.updateChecks, 0) << "checked less than 49 hours ago";
+    EXPECT_TRUE(second.modalDialogs.empty()) << "the scan is offered once";
     EXPECT_EQ(listener.Requests().size(), 1u) << "no request once FirstRunURL is 1";
 }
 
@@ -159,6 +175,8 @@ TEST(Startup, AnExistingCatalogueIsUpgradedAndFailuresAreShown) {
         SCOPED_TRACE(c.name);
         testsupport::ScopedTestHome home;
         PointFirstRunAt("127.0.0.1:1");
+        // The user has a catalogue, so has started the program before.
+        platform::AppSettings().WriteInt("", "HasRun", 1);
         platform::CreateDirectories(home.DataHome() + "/Orvanta");
         const std::string catalog = home.DataHome() + "/Orvanta/db.db3";
         testsupport::WriteFile(catalog, c.bytes);

@@ -62,7 +62,8 @@ def main():
         os.makedirs(config)
         os.makedirs(os.path.join(root, "run"), mode=0o700)
         with open(os.path.join(config, "Orvanta.conf"), "w") as f:
-            f.write("FirstRunURL=1\nStaticHost=127.0.0.1:9\nUpdateURL=http://127.0.0.1:9/u.xml\n")
+            f.write("FirstRunURL=1\nHasRun=1\nStaticHost=127.0.0.1:9\n"
+                    "UpdateURL=http://127.0.0.1:9/u.xml\n")
         now = time.localtime()
         with open(os.path.join(config, "orvanta.INI"), "w") as f:
             f.write("UPDATE_YEAR=%d\nUPDATE_MONTH=%d\nUPDATE_DAY=%d\nUPDATE_HOUR=%d\n"

@@ -165,7 +165,7 @@ class Session:
         os.makedirs(os.path.join(self.root, "run"), mode=0o700, exist_ok=True)
         closed = "127.0.0.1:9"  # the discard port: nothing listens there
         # The interactive help stays closed unless a test asks for it.
-        self.write_settings({"": {"FirstRunURL": "1", "StaticHost": closed,
+        self.write_settings({"": {"FirstRunURL": "1", "HasRun": "1", "StaticHost": closed,
                                   "UpdateURL": "http://%s/update.xml" % closed,
                                   "ShowHelp": "0"}})
         now = time.localtime()

@@ -22,18 +22,18 @@ it and, through them, everything those may include:
     online        files                        plain models, no Qt
     print         files
     batch         files
+    import        files                        the acquire wizard's model
     widgets       online, print, batch, files/draw   the base of the windows
     widgets/web   widgets                      the embedded browser (Qt WebEngine)
     viewer        widgets
     <sub>/ui      widgets, widgets/web, <sub>  a subsystem's windows over its model
-    import        widgets
     ui            viewer, every <sub>/ui, import, widgets/web   the main frame and its panes
     app           ui                           the executable
     cli           files                        orvanta-cli, beside app
 
 So ui may use the viewer and print/ui, never the reverse; the models of
-online, print and batch never see a widget. A new folder of src/ must be
-given its place here before its first file builds past this check.
+online, print, batch and import never see a widget. A new folder of src/
+must be given its place here before its first file builds past this check.
 """
 
 import os
@@ -54,7 +54,7 @@ RULES = {
     "widgets/web": ["widgets"],
     "viewer": ["widgets"],
     "*/ui": ["widgets", "widgets/web", "*"],
-    "import": ["widgets"],
+    "import": ["files"],
     "ui": ["viewer", "*/ui", "import", "widgets/web"],
     "app": ["ui"],
     "cli": ["files"],

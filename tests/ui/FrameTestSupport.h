@@ -55,6 +55,8 @@ struct FrameFixture {
         platform::CreateDirectories(thumbs);
         files::SetThumbnailDir(thumbs);
         platform::SetMessageBoxPresenter(boxes);
+        // Not the first start: no first-run dialog waits in RestoreState.
+        settings.WriteInt("", "HasRun", 1);
     }
     ~FrameFixture() {
         frame.reset();

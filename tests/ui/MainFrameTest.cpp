@@ -478,6 +478,8 @@ TEST(MainFrame, ThemeColoursRepaintEveryPaneAtOnce) {
 
 TEST(MainFrame, DrivesComingAndGoingRefreshTheDriveList) {
     FrameFixture fx;
+    // The drive list alone: no acquire wizard opens for the card.
+    fx.settings.WriteInt("", "ShowAquire", 0);
     CMainFrame& frame = fx.Make();
     int reloads = 0;
     frame.SetDriveListReload([&] { ++reloads; });

@@ -263,6 +263,9 @@ void CBrowseManager::ScanComputer(platform::WindowHandle window,
 void CBrowseManager::CopyIntoFolder(platform::WindowHandle window, const std::string& destination,
                                     const CFileObjectTable& sources, bool move) {
     ORVANTA_ASSERT_UI_THREAD();
+    std::lock_guard lock(m_listingLock);
+    m_copyReport = CopyReport{};
+    m_copyReport.total = sources.GetCount();
     StartJob(kCopyStore, kQuitListingSide | (1u << kCopyStore), m_copies.get(),
              [this, window, destination, sources, move](const Token& token) {
                  RunCopyJob(*this, token, window, destination, sources, move);
@@ -272,6 +275,16 @@ void CBrowseManager::CopyIntoFolder(platform::WindowHandle window, const std::st
 void CBrowseManager::SetBasketSource(std::function<CFileObjectTable()> source) {
     ORVANTA_ASSERT_UI_THREAD();
     m_basketSource = std::move(source);
+}
+
+void CBrowseManager::StopCopying() {
+    std::lock_guard lock(m_listingLock);
+    QuitStores(1u << kCopyStore);
+}
+
+void CBrowseManager::StopListing() {
+    std::lock_guard lock(m_listingLock);
+    QuitStores(kQuitListingSide);
 }
 
 void CBrowseManager::Rebrowse(const BrowseLocation& location, bool& refused) {

@@ -13,6 +13,7 @@
 // (releasing handles, getting file objects), never the reverse.
 
 #include "catalogue/AlbumInfo.h"
+#include "files/browse/CopyReport.h"
 #include "files/browse/ThreadStore.h"
 #include "files/browse/WhenZero.h"
 #include "files/objects/FileObject.h"
@@ -71,10 +72,19 @@ public:
     // Records every file on the fixed drives (or below `roots`) with its
     // thumbnail and metadata, reported to `window` (the first-run dialog).
     void ScanComputer(platform::WindowHandle window, const std::vector<std::string>& roots = {});
-    // Copies (or moves) the files into the folder, never overwriting; the
-    // results go to the copy table, reported to `window`.
+    // Copies (or moves) the files into the folder, never overwriting: a file
+    // whose name is taken by a different file gets the "- Copy" name, one
+    // found there with the same content stays as it is. Each file placed goes
+    // to the copy table and is reported to `window` with 1125 (wParam its
+    // index in the table, lParam the number of files done with so far);
+    // 1124 follows the last. What failed is in CopyResults().
     void CopyIntoFolder(platform::WindowHandle window, const std::string& destination,
                         const CFileObjectTable& sources, bool move);
+    // Tells a running copy job to stop after the file it is copying.
+    void StopCopying();
+    // Tells the listing jobs (a folder listing, the computer scan) and the
+    // thumbnail job to stop; none of them reports again.
+    void StopListing();
     // Where Back, Forward and Refresh find the basket's current content.
     void SetBasketSource(std::function<CFileObjectTable()> source);
 
@@ -88,6 +98,7 @@ public:
     std::recursive_mutex& ListingLock() { return m_listingLock; }
     CFileObjectRefTable& ListingTable() { return *m_listing; }
     CFileObjectRefTable& CopyTable() { return *m_copies; }
+    CopyReport& CopyResults() { return m_copyReport; }
     // The location and the history belong to the user-interface thread.
     const BrowseLocation* CurrentLocation() const;
     int HistoryIndex() const;
@@ -169,6 +180,7 @@ private:
     CFileObjectRegistry& m_registry;
     std::unique_ptr<CFileObjectRefTable> m_listing;
     std::unique_ptr<CFileObjectRefTable> m_copies;
+    CopyReport m_copyReport; // guarded by the listing lock
     const BrowseLocation* m_current = nullptr;
     CThreadStore m_stores[kStoreCount];
     CWhenZero<unsigned char> m_running;

@@ -7,11 +7,9 @@
 #include "files/browse/ScanExclusions.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/CachePaths.h"
-#include "platform/FileOps.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Volumes.h"
-#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -209,38 +207,6 @@ void RunComputerScanJob(CBrowseManager& manager, const CBrowseManager::Token& to
     if (token->ShouldQuit()) {
         manager.StopJob(token);
         return;
-    }
-    manager.EndJob(token, nullptr, window, platform::kMsgListingReady);
-}
-
-void RunCopyJob(CBrowseManager& manager, const CBrowseManager::Token& token,
-                platform::WindowHandle window, const std::string& destination,
-                const CFileObjectTable& sources, bool move) {
-    JobCatalog job(manager.Registry());
-    const std::int32_t folderId = manager.Registry().FolderIdForPath(destination);
-    for (const CFileObjectPtr& source : sources) {
-        if (token->ShouldQuit()) {
-            manager.StopJob(token);
-            return;
-        }
-        const std::string name = source->GetFileName();
-        const std::string target = ChildPath(destination, name);
-        // An existing file of that name stays, and is what gets listed.
-        if (move) {
-            platform::MoveFileOrFolder(source->GetFullPath(), target, false);
-        } else {
-            platform::CopyFileAtomically(source->GetFullPath(), target, platform::Existing::Keep);
-        }
-        CFileObjectPtr copy = manager.Registry().GetFileObject(target, folderId);
-        copy->fileName = name;
-        if (copy->assetId == -1) {
-            continue;
-        }
-        MakeThumbnailAndSave(*copy, job.catalog);
-        if (!AddIndexed(manager, token, manager.CopyTable(), copy, window)) {
-            manager.StopJob(token);
-            return;
-        }
     }
     manager.EndJob(token, nullptr, window, platform::kMsgListingReady);
 }

@@ -17,6 +17,7 @@ void RunThumbnailJob(CBrowseManager& manager, const CBrowseManager::Token& token
 void RunComputerScanJob(CBrowseManager& manager, const CBrowseManager::Token& token,
                         platform::WindowHandle window, const std::vector<std::string>& roots);
 
+// In CopyJob.cpp.
 void RunCopyJob(CBrowseManager& manager, const CBrowseManager::Token& token,
                 platform::WindowHandle window, const std::string& destination,
                 const CFileObjectTable& sources, bool move);

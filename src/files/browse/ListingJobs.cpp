@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/Volumes.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -189,7 +190,13 @@ void RunSeveralFoldersJob(CBrowseManager& manager, const CBrowseManager::Token& 
         return;
     }
     JobCatalog job(manager.Registry());
+    // A folder given twice is listed once.
+    std::vector<std::string> listed;
     for (const std::string& folder : folders) {
+        if (std::find(listed.begin(), listed.end(), folder) != listed.end()) {
+            continue;
+        }
+        listed.push_back(folder);
         FolderEntries entries(manager, token, job.catalog, folder);
         const bool completed = ListFolder(token, folder, [&](const std::string& name) {
             if (imagesOnly && !IsPictureFile(ChildPath(folder, name))) {

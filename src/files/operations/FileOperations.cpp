@@ -99,15 +99,9 @@ int MoveCoreUsing(CFileObjectRegistry& registry, CCatalog& catalog, const CFileO
 
 // "<folder><stem>- Copy<ext>", then "- Copy(1)", "- Copy(2)" ... until free.
 std::string FreeCopyName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? path.substr(0, dot) : path;
-    const std::string extension = hasExtension ? path.substr(dot) : std::string();
-    std::string candidate = stem + "- Copy" + extension;
-    for (int n = 1; platform::PathExists(candidate); ++n) {
-        candidate = stem + "- Copy(" + std::to_string(n) + ")" + extension;
+    std::string candidate = CopyNameCandidate(path, 1);
+    for (int attempt = 2; platform::PathExists(candidate); ++attempt) {
+        candidate = CopyNameCandidate(path, attempt);
     }
     return candidate;
 }
@@ -154,6 +148,21 @@ void CopyMetadata(const CFileObject& from, CFileObject& to) {
 }
 
 } // namespace
+
+std::string CopyNameCandidate(const std::string& path, int attempt) {
+    if (attempt <= 0) {
+        return path;
+    }
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? path.substr(0, dot) : path;
+    const std::string extension = hasExtension ? path.substr(dot) : std::string();
+    const std::string mark =
+        attempt == 1 ? "- Copy" : "- Copy(" + std::to_string(attempt - 1) + ")";
+    return stem + mark + extension;
+}
 
 int DeleteFile(CFileObjectRegistry& registry, const CFileObjectPtr& object) {
     if (!object) {

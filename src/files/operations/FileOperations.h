@@ -29,6 +29,11 @@ int MoveFileTo(CFileObjectRegistry& registry, const CFileObjectPtr& object,
 int CopyFileTo(CFileObjectRegistry& registry, const CFileObjectPtr& object,
                const std::string& folder);
 
+// The names a copy of `path` may take in its folder, in the order they are
+// tried: attempt 0 the path itself, 1 "<stem>- Copy<ext>", n > 1
+// "<stem>- Copy(n-1)<ext>" (the name runs straight into the dash).
+std::string CopyNameCandidate(const std::string& path, int attempt);
+
 int MoveCore(CFileObjectRegistry& registry, const CFileObjectPtr& object,
              const std::string& oldPath, const std::string& newPath, bool replace);
 int MoveCoreWith(CFileObjectRegistry& registry, CCatalog& catalog, const CFileObjectPtr& object,

@@ -5,9 +5,11 @@
 #include "imaging/Image.h"
 #include "platform/Messages.h"
 
-#include "CatalogFixture.h"
+#include "IndexingFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -15,61 +17,6 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::RawColumn;
-
-namespace {
-
-// A window that keeps what the jobs report to it.
-struct Reports {
-    platform::WindowHandle handle = 0;
-    std::vector<std::uintptr_t> itemsReady;
-    std::vector<std::string> scannedFolders;
-    int listingsReady = 0;
-
-    Reports() {
-        platform::MessageLoop::Instance().SetUiThread();
-        handle = platform::MessageLoop::Instance().Register([this](const platform::Message& m) {
-            if (m.id == platform::kMsgItemReady) {
-                itemsReady.push_back(m.wParam);
-            } else if (m.id == platform::kMsgScanningFolder) {
-                EXPECT_EQ(m.wParam, reinterpret_cast<std::uintptr_t>(m.payload.get()));
-                scannedFolders.push_back(*static_cast<const std::string*>(m.payload.get()));
-            } else if (m.id == platform::kMsgListingReady) {
-                ++listingsReady;
-            }
-            return 0;
-        });
-    }
-    ~Reports() { platform::MessageLoop::Instance().Unregister(handle); }
-};
-
-struct Indexing {
-    testsupport::ScopedTestHome home;
-    std::string catalog = testsupport::CopyTemplateCatalog(home);
-    std::string thumbs = home.Root() + "/Thumbs";
-    CFileObjectRegistry registry{catalog};
-    Reports reports;
-    std::unique_ptr<CBrowseManager> manager;
-
-    Indexing() {
-        fs::create_directories(thumbs);
-        files::SetThumbnailDir(thumbs);
-        manager = std::make_unique<CBrowseManager>(registry, reports.handle, thumbs);
-    }
-    ~Indexing() { manager.reset(); }
-
-    static void Picture(const std::string& path, std::uint32_t w = 8, std::uint32_t h = 6) {
-        fs::create_directories(fs::path(path).parent_path());
-        CxImage image(w, h, 24);
-        ASSERT_TRUE(image.SaveFile(path, imaging::kFormatPng)) << path;
-    }
-    void WaitIdle() {
-        ASSERT_TRUE(manager->RunningCounter().IsZeroEvent().Wait(60s));
-        platform::MessageLoop::Instance().DrainPending();
-    }
-    std::string Value(const std::string& sql) { return RawColumn(catalog, sql)[0]; }
-};
-
-} // namespace
 
 TEST(ThumbnailJob, MakesEachThumbnailOnceAndReportsEveryEntry) {
     Indexing x;
@@ -144,42 +91,26 @@ TEST(ComputerScan, TheTableStartsAgainAfter500Images) {
     EXPECT_EQ(x.manager->ListingTable().GetCount(), 2);
 }
 
-TEST(CopyJob, CopiesWithoutOverwritingAndListsWhatIsThere) {
-    Indexing x;
-    const std::string card = x.home.Root() + "/card", dest = x.home.Root() + "/photos";
-    Indexing::Picture(card + "/one.png");
-    Indexing::Picture(card + "/two.png", 20, 10);
-    Indexing::Picture(dest + "/two.png", 3, 3); // already there
-    CFileObjectTable sources;
-    for (const char* name : {"one.png", "two.png"}) {
-        sources.Add(x.registry.GetFileObject(card + "/" + name, x.registry.FolderIdForPath(card)));
-    }
-    x.manager->CopyIntoFolder(x.reports.handle, dest, sources, false);
-    x.WaitIdle();
-    EXPECT_EQ(x.reports.itemsReady, (std::vector<std::uintptr_t>{0, 1}));
-    EXPECT_EQ(x.reports.listingsReady, 1);
-    CxImage kept;
-    ASSERT_TRUE(kept.LoadFile(dest + "/two.png"));
-    EXPECT_EQ(kept.Width(), 3u) << "the existing file stays";
-    EXPECT_TRUE(fs::exists(card + "/one.png")) << "a copy leaves the source";
-    std::lock_guard lock(x.manager->ListingLock());
-    ASSERT_EQ(x.manager->CopyTable().GetCount(), 2);
-    EXPECT_EQ(x.manager->CopyTable().GetAt(1)->width, 3);
-}
-
 TEST(SeveralFolders, ListOnlyThePicturesOfEveryFolder) {
     Indexing x;
     const std::string a = x.home.Root() + "/a", b = x.home.Root() + "/b";
     Indexing::Picture(a + "/one.png");
     Indexing::Picture(b + "/two.png");
+    // Two camera folders each with an IMG_0001: both are listed.
+    Indexing::Picture(a + "/IMG_0001.png");
+    Indexing::Picture(b + "/IMG_0001.png");
     testsupport::WriteFile(a + "/fake.jpg", "a text file named as a picture");
     testsupport::WriteFile(b + "/notes.txt", "text");
     fs::create_directories(b + "/sub.png");
-    x.manager->BrowseFolders({a, "Computer", b}, x.reports.handle);
+    x.manager->BrowseFolders({a, "Computer", b, a}, x.reports.handle);
     x.WaitIdle();
     EXPECT_EQ(x.reports.listingsReady, 1);
     std::lock_guard lock(x.manager->ListingLock());
-    ASSERT_EQ(x.manager->ListingTable().GetCount(), 2);
-    EXPECT_EQ(x.manager->ListingTable().GetAt(0)->GetFileName(), "one.png");
-    EXPECT_EQ(x.manager->ListingTable().GetAt(1)->GetFileName(), "two.png");
+    std::vector<std::string> paths;
+    for (int i = 0; i < x.manager->ListingTable().GetCount(); ++i) {
+        paths.push_back(x.manager->ListingTable().GetAt(i)->GetFullPath());
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{a + "/IMG_0001.png", a + "/one.png",
+                                               b + "/IMG_0001.png", b + "/two.png"}));
 }
