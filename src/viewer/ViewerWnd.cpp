@@ -285,6 +285,10 @@ const CxImage* CViewerWnd::CurrentImage() const {
     return m_imageReady ? m_slots.Get(PictureSlots::kCurrent).image.get() : nullptr;
 }
 
+std::shared_ptr<CxImage> CViewerWnd::CurrentPicture() const {
+    return m_imageReady ? m_slots.Get(PictureSlots::kCurrent).image : nullptr;
+}
+
 PictureDisplay* CViewerWnd::CurrentDisplay() const {
     return dynamic_cast<PictureDisplay*>(m_slots.Get(PictureSlots::kCurrent).prepared.get());
 }
