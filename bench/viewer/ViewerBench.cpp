@@ -7,7 +7,9 @@
 //    picture has been painted.
 // 3. Stepping: through LARGE_FOLDER and the first photos of STEP_FOLDER,
 //    each step (the right arrow to the next picture painted) taken once
-//    the next picture was prefetched, as a person looking at each photo.
+//    the next picture was prefetched, as a person looking at each photo;
+//    wall time and the user-interface thread's own CPU time, with the
+//    steps that took that thread more than a frame listed.
 // 4. Memory: stepping through every photo of STEP_FOLDER, the resident
 //    size after each step and the peak.
 // Wall and CPU time (all threads); offscreen, a 1600 x 1000 window.
@@ -70,6 +72,14 @@ std::string LoadAverage() {
     std::string a, b, c;
     in >> a >> b >> c;
     return a + " " + b + " " + c;
+}
+
+// The calling thread's own CPU time: a step's work on the user-interface
+// thread, apart from the time other programs held the cores.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> values) {
@@ -226,12 +236,19 @@ void BenchSteps(CFileObjectRegistry& registry, const std::vector<std::string>& p
     PumpUntil([&] { return window.viewer->IsImageReady() && window.Settled(); });
     window.viewer->repaint();
     std::vector<double> steps;
+    std::vector<double> stepsCpu;
     long firstRss = 0;
     for (std::size_t i = 1; i < paths.size(); ++i) {
         const auto t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
         QTest::keyClick(window.viewer, Qt::Key_Right);
         window.viewer->repaint();
         steps.push_back(Ms(Clock::now() - t0));
+        stepsCpu.push_back(ThreadCpuMs() - cpu0);
+        if (stepsCpu.back() > 16.0) {
+            std::printf("  step %zu: %.1f ms of the user-interface thread's cpu, %d render(s)\n", i,
+                        stepsCpu.back(), window.viewer->RenderCount());
+        }
         if (!window.viewer->IsImageReady()) {
             std::printf("  step %zu: the picture was not prefetched\n", i);
         }
@@ -249,6 +266,8 @@ void BenchSteps(CFileObjectRegistry& registry, const std::vector<std::string>& p
     }
     std::printf("%s: %zu steps, median %.1f ms, slowest %.1f ms (key to next picture painted)\n",
                 what, steps.size(), Median(steps), *std::max_element(steps.begin(), steps.end()));
+    std::printf("  the user-interface thread's cpu per step: median %.1f ms, most %.1f ms\n",
+                Median(stepsCpu), *std::max_element(stepsCpu.begin(), stepsCpu.end()));
     if (memory) {
         std::printf("  resident after the first step %ld MB, after the last %ld MB, peak %ld MB\n",
                     firstRss / 1024, StatusKb("VmRSS") / 1024, StatusKb("VmHWM") / 1024);

@@ -12,6 +12,7 @@
 #include "online/UpdateChecker.h"
 #include "ui/MainFrame.h"
 #include "widgets/ProgramImages.h"
+#include "widgets/web/HtmlCtrl.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -115,6 +116,9 @@ private:
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
+    // The embedded browser (print ordering) needs its settings before the
+    // application object exists.
+    web::PrepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));

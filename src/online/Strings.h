@@ -91,4 +91,34 @@ constexpr const char* kNoAccountCreationMessage =
     "You cannot currently create user accounts from the Orvanta browser.\n\nTo be redirected to "
     "the Orvanta signup webpage, please click OK.";
 
+// ---- Ordering prints online ----
+
+// Shown by the order-prints command when no picture is selected.
+constexpr int kStringSelectImages = 130;
+constexpr const char* kSelectImagesMessage = "Please select images for printing.";
+constexpr int kStringAppName = 140;
+constexpr const char* kAppName = "Orvanta";
+
+constexpr int kStringWizardCaption = 148;
+constexpr const char* kPrintWizardCaption = "Orvanta Photo Manager - Order Prints";
+// String 128: what a page's "Caption" call puts before " - " and its text.
+constexpr int kStringProgramName = 128;
+constexpr const char* kProgramName = "Orvanta Photo Manager";
+
+constexpr int kStringSelectProvider = 149;
+constexpr const char* kSelectProviderTitle = "Select a printing company";
+constexpr int kStringSelectProviderHint = 150;
+constexpr const char* kSelectProviderSubtitle =
+    "Choose a service provider and then click the \"Next\" button";
+constexpr int kStringDownloading = 151;
+constexpr const char* kDownloadingTitle = "Downloading information from the Internet";
+constexpr int kStringSendingFile = 152;
+constexpr const char* kSendingFileFormat = "Sending file %d of %d";
+
+// The texts of the waiting page (dialog 328).
+constexpr const char* kDownloadWaitText =
+    "Please wait while we download information from the printing company.";
+constexpr const char* kDownloadSpeedText =
+    "This may take a few minutes depending on the connection speed.";
+
 } // namespace online

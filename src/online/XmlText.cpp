@@ -1,5 +1,7 @@
 #include "online/XmlText.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdint>
 
 namespace online {
@@ -170,6 +172,19 @@ std::size_t Utf16Length(std::string_view utf8) {
         }
     }
     return units;
+}
+
+bool IsXmlAttributeText(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t length = platform::Utf8SequenceLength(utf8, pos);
+        if (length == 0 || static_cast<unsigned char>(utf8[pos]) < 0x20 ||
+            utf8.substr(pos, length) == "\xEF\xBF\xBE" ||
+            utf8.substr(pos, length) == "\xEF\xBF\xBF") {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
 }
 
 } // namespace online

@@ -20,6 +20,11 @@ std::string XmlUnescape(std::string_view text);
 // The value as CDATA; "]]>" inside it is split over two sections.
 std::string XmlCData(std::string_view value);
 
+// Whether an attribute value can hold the text as it is: valid UTF-8 with
+// no control character (a parser would drop or fold them) and no
+// noncharacter U+FFFE or U+FFFF.
+bool IsXmlAttributeText(std::string_view utf8);
+
 // UTF-16 code units of UTF-8 text: one per sequence, two beyond the basic plane.
 std::size_t Utf16Length(std::string_view utf8);
 

@@ -222,6 +222,7 @@ private:
     void OnDropDown(int id, const QRect& button);
     QMenu* BuildMenu(const std::vector<int>& ids);
     void OnPrint();
+    void OnOrderPrints();
     void OnSync();
     void OnThemeColors();
     void OnAbout();

@@ -7,6 +7,7 @@
 #include "platform/ThreadChecks.h"
 
 #include "batch/ui/BatchTools.h"
+#include "online/ui/OnlinePrintWizard.h"
 #include "online/ui/SyncDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -105,6 +106,7 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kBatchRename:
     case cmd::kBatchResize:
     case cmd::kPrint:
+    case cmd::kOrderPrints:
     case cmd::kSync:
         return true;
     default:
@@ -235,6 +237,9 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kPrint:
         OnPrint();
         return;
+    case cmd::kOrderPrints:
+        OnOrderPrints();
+        return;
     case cmd::kSync:
         OnSync();
         return;
@@ -289,6 +294,12 @@ std::vector<std::string> CMainFrame::PrintPaths() const {
 void CMainFrame::OnPrint() {
     // The print command says so itself when there is nothing to print.
     print::RunPrintCommand(this, PrintPaths());
+}
+
+void CMainFrame::OnOrderPrints() {
+    // The whole selection: the wizard leaves out what is not a picture, and
+    // says so itself when no picture is left.
+    online::RunOnlinePrintWizard(this, m_fileList->Selection(), m_thumbnails.get());
 }
 
 void CMainFrame::OnBatchTool(int id) {

@@ -23,8 +23,9 @@ it and, through them, everything those may include:
     print         files
     batch         files
     widgets       online, print, batch, files/draw   the base of the windows
+    widgets/web   widgets                      the embedded browser
     viewer        widgets
-    <sub>/ui      widgets, <sub>               a subsystem's windows over its model
+    <sub>/ui      widgets, widgets/web, <sub>  a subsystem's windows over its model
     import        widgets
     ui            viewer, every <sub>/ui, import     the main frame and its panes
     app           ui                           the executable
@@ -50,8 +51,9 @@ RULES = {
     "print": ["files"],
     "batch": ["files"],
     "widgets": ["online", "print", "batch", "files/draw"],
+    "widgets/web": ["widgets"],
     "viewer": ["widgets"],
-    "*/ui": ["widgets", "*"],
+    "*/ui": ["widgets", "widgets/web", "*"],
     "import": ["widgets"],
     "ui": ["viewer", "*/ui", "import"],
     "app": ["ui"],

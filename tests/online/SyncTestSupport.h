@@ -37,6 +37,8 @@ public:
     int Port() const { return m_process->Port(); }
     std::string Log() const { return m_process->Log(); }
     std::string BaseUrl() const { return m_process->BaseUrl(); }
+    // Where the service keeps its data.
+    std::string DataDirectory() const { return m_root + "/service"; }
     std::string ApiUrl() const { return m_process->BaseUrl() + "/api/v2/"; }
     std::string UploadUrl() const { return m_process->BaseUrl() + "/upload/v2/"; }
     bool Running() { return m_process->Running(); }

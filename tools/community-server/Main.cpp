@@ -2,7 +2,8 @@
 //                          [--account EMAIL:PASSWORD]... [--control]
 //
 // Plays the program's outside services on 127.0.0.1: the online photo
-// service (README.md), the update endpoint and the first-run notice. Port 0
+// service (README.md), the update endpoint, the first-run notice and a
+// sample print company for print ordering. Port 0
 // (the default) takes a free port. With a certificate and its key it speaks
 // https. --account creates or resets an account with the default photo
 // sizes; --control adds the routes tests drive the service with. The first
@@ -13,6 +14,7 @@
 #include "FirstRunService.h"
 #include "PhotoService.h"
 #include "PhotoStore.h"
+#include "PrintShop.h"
 #include "ServiceControl.h"
 #include "ServiceFaults.h"
 #include "UpdateService.h"
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
     server.AddService(std::make_unique<community::UpdateService>(options.dataDirectory));
     server.AddService(std::make_unique<community::FirstRunService>());
     server.AddService(std::make_unique<community::PhotoService>(store, faults));
+    server.AddService(std::make_unique<community::PrintShop>(options.dataDirectory, faults));
     if (options.control) {
         server.AddService(std::make_unique<community::ServiceControl>(store, faults));
     }

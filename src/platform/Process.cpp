@@ -1,0 +1,11 @@
+#include "platform/Process.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+bool RunsAsRoot() {
+    return ::geteuid() == 0;
+}
+
+} // namespace platform
