@@ -71,9 +71,10 @@ int SaveFormatFor(const std::string& path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return imaging::kFormatUnknown;
     }
-    std::string pattern = "*" + path.substr(dot);
-    std::transform(pattern.begin(), pattern.end(), pattern.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::string pattern(1, '*');
+    for (std::size_t i = dot; i < path.size(); ++i) {
+        pattern.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(path[i]))));
+    }
     for (const Encoder& encoder : kEncoders) {
         if (ListsExtension(encoder.extensions, pattern)) {
             return encoder.format;
