@@ -12,39 +12,19 @@
 #include "viewer/EditOps.h"
 #include "viewer/PictureSaver.h"
 
+#include "PhotoLike.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-// Smooth colour fields with a little noise: compresses like a photo.
-CxImage MakePhoto(std::uint32_t width, std::uint32_t height) {
-    CxImage image(width, height, 24);
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> noise(-6, 6);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* row = image.GetBits(y);
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const double fx = x / 400.0, fy = y / 300.0;
-            const double r = 128 + 100 * std::sin(fx) * std::cos(fy * 0.7);
-            const double g = 128 + 90 * std::sin(fx * 0.5 + fy);
-            const double b = 128 + 80 * std::cos(fx * 0.3 - fy * 0.9);
-            row[3 * x] = static_cast<std::uint8_t>(std::clamp(b + noise(random), 0.0, 255.0));
-            row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(g + noise(random), 0.0, 255.0));
-            row[3 * x + 2] = static_cast<std::uint8_t>(std::clamp(r + noise(random), 0.0, 255.0));
-        }
-    }
-    return image;
-}
 
 // The photo file every benchmark starts from.
 const std::string& PhotoPath() {
@@ -54,7 +34,7 @@ const std::string& PhotoPath() {
         if (std::ifstream(path).good()) {
             return path;
         }
-        CxImage photo = MakePhoto(4000, 3000);
+        CxImage photo = bench::MakePhotoLike(4000, 3000);
         photo.SaveFile(path, imaging::kFormatJpg);
         return path;
     }();
@@ -115,7 +95,7 @@ void BM_SaveJpeg(benchmark::State& state) {
 }
 
 void BM_History24MP(benchmark::State& state) {
-    const CxImage picture = MakePhoto(6000, 4000);
+    const CxImage picture = bench::MakePhotoLike(6000, 4000);
     std::size_t memory = 0;
     int spilled = 0;
     for (auto _ : state) {
