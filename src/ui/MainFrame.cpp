@@ -9,6 +9,7 @@
 #include "ui/BarEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "viewer/Preview.h"
 #include "viewer/ViewerNav.h"
@@ -27,22 +28,6 @@
 
 namespace ui {
 namespace {
-
-// The navigation pane's place in the splitter until the pane itself exists:
-// its background only.
-class PanePlace : public QWidget {
-public:
-    explicit PanePlace(QWidget* parent) : QWidget(parent) {
-        setObjectName(QString::fromUtf8(ctl::kNavPaneName));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), ThemeQColor(BASE));
-    }
-};
 
 // The outline a tip blinks around its target, over whatever pane is there.
 class TipOutline : public QWidget {
@@ -116,7 +101,7 @@ CMainFrame::~CMainFrame() {
     delete m_viewer;
     delete m_filmStrip;
     delete m_viewerToolBar;
-    delete m_splitter; // with the navigation pane's place and the file list
+    delete m_splitter; // with the navigation pane (trees and basket) and the file list
     delete m_thumbToolBar;
     delete m_mainToolBar;
     delete m_searchBox;
@@ -162,7 +147,7 @@ void CMainFrame::CreatePanes() {
         edit->setFont(QApplication::font()); // the message font
     }
     m_splitter = new CSimpleSplitter(2, this);
-    m_navPane = new PanePlace(m_splitter);
+    CreateNavPane();
     m_splitter->SetPane(0, m_navPane);
     m_splitter->SetPane(1, m_fileList);
     CreateViewerPanes();

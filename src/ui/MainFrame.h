@@ -10,10 +10,11 @@
 // file-object registry, the file list, the browse manager and the
 // thumbnail manager. User-interface thread only.
 //
-// Panes that later parts of the program add plug in where their members
-// are: the navigation pane (pane 0 of the splitter), the info bar, the
-// viewer with its toolbar and film strip, the mini-basket, the preview and
-// help windows; each has its rectangle in ui::FrameLayout already.
+// The navigation pane (pane 0 of the splitter) holds the album tree, the
+// folder tree and the mini-basket. Panes that later parts of the program
+// add plug in where their members are: the info bar, the viewer with its
+// toolbar and film strip, the preview and help windows; each has its
+// rectangle in ui::FrameLayout already.
 
 #include "catalogue/AlbumInfo.h"
 #include "files/browse/BrowseManager.h"
@@ -22,6 +23,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Volumes.h"
 #include "ui/CommandRules.h"
+#include "ui/FolderListing.h"
 #include "ui/FrameLayout.h"
 
 #include <QBasicTimer>
@@ -61,9 +63,13 @@ class SettingsStore;
 
 namespace ui {
 
+class CAlbumNavTree;
 class CInfoBar;
 class CMainToolBar;
+class CMiniBasket;
 class CNavBarCtrl;
+class CNavFolderTree;
+class CNavPane;
 class CQuickSearchCtrl;
 class CSimpleSplitter;
 
@@ -133,8 +139,11 @@ public:
     void OnMountsChanged(const platform::MountChanges& changes);
     // The drive list's owner (the folder tree) reloads its drive items here.
     void SetDriveListReload(std::function<void()> reload) { m_reloadDrives = std::move(reload); }
-    // Where the mini-basket's content comes from once the basket exists.
+    // Where the mini-basket's content comes from (the basket sets it).
     void SetBasketSource(std::function<CFileObjectTable()> source);
+    // The file list's selection into and out of the mini-basket.
+    void AddToBasket(const CFileObjectTable& table);
+    void RemoveFromBasket(const CFileObjectTable& table);
 
     // ---- What panes and tests read ----
     platform::WindowHandle Handle() const { return m_handle; }
@@ -146,6 +155,10 @@ public:
     CNavBarCtrl* AddressBar() const { return m_addressBar; }
     CQuickSearchCtrl* SearchBox() const { return m_searchBox; }
     CSimpleSplitter* Splitter() const { return m_splitter; }
+    CNavPane* NavPane() const { return m_navPane; }
+    CAlbumNavTree* AlbumTree() const { return m_albumTree; }
+    CNavFolderTree* FolderTree() const { return m_folderTree; }
+    CMiniBasket* MiniBasket() const { return m_basket; }
     CInfoBar* InfoBar() const { return m_infoBar; }
     CMainToolBar* MainToolBar() const { return m_mainToolBar; }
     CMainToolBar* ThumbSizeToolBar() const { return m_thumbToolBar; }
@@ -184,6 +197,18 @@ private:
     // ---- creation (MainFrame.cpp) ----
     void CreatePanes();
     void CreateViewerPanes();
+    // The navigation pane with its trees and the basket (MainFrameNavPane.cpp).
+    void CreateNavPane();
+    void OnFolderChosen(const FolderEntry& entry);
+    void OnFolderRenamed(const std::string& oldPath, const std::string& newPath);
+    // The trees follow the location shown (after Back, Forward, a restore).
+    void ShowLocationInTrees(const BrowseLocation& location);
+    bool OnNavPaneCommand(int id);
+    // The selection out of the shown album, or out of every album.
+    void RemoveSelectionFromAlbum();
+    void RemoveSelectionFromAllAlbums();
+    // Ctrl+Delete and Ctrl+Shift+Delete in the file list.
+    bool OnListRemoveKey(const QKeyEvent& key);
     std::intptr_t OnMessage(const platform::Message& message);
     void OnListingReady();
     void OnItemReady(int index);
@@ -253,16 +278,17 @@ private:
     CMainToolBar* m_thumbToolBar = nullptr;
     CSimpleSplitter* m_splitter = nullptr;
     CInfoBar* m_infoBar = nullptr;
-    // The navigation pane's place until the pane exists: pane 0 of the splitter.
-    QWidget* m_navPane = nullptr;
+    CNavPane* m_navPane = nullptr; // pane 0 of the splitter
+    CNavFolderTree* m_folderTree = nullptr;
+    CAlbumNavTree* m_albumTree = nullptr;
+    CMiniBasket* m_basket = nullptr;
     QSocketNotifier* m_mountNotifier = nullptr;
     QWidget* m_tipOverlay = nullptr;
     viewer::CViewerWnd* m_viewer = nullptr;
     viewer::CViewerNav* m_filmStrip = nullptr;
     viewer::CViewerToolBar* m_viewerToolBar = nullptr;
     viewer::CPreview* m_preview = nullptr; // a tool window of the frame
-    // Later panes: the mini-basket and the trees inside the navigation
-    // pane, the help window.
+    // Later panes: the help window.
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;

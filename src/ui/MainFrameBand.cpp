@@ -6,9 +6,12 @@
 
 #include "imaging/draw/ImageDraw.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "viewer/ViewerNav.h"
 #include "viewer/ViewerToolBar.h"
@@ -19,6 +22,7 @@
 #include "widgets/ThemeColorsQt.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -310,6 +314,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && HandleWindowEdges(event)) {
         return true;
     }
+    if (watched == m_fileList && event->type() == QEvent::KeyPress &&
+        OnListRemoveKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -403,8 +411,21 @@ QRect CMainFrame::TipRectFor(const std::string& name) const {
     if (name == "sync" && IsCommandAvailable(cmd::kSync)) {
         return ToQRect(m_layout.sync);
     }
-    // "albumpane", "addalbum" and "minibasket" point at panes of the
-    // navigation pane, once it exists.
+    const auto paneRect = [this](const QWidget* pane) {
+        return pane != nullptr && pane->isVisible()
+                   ? QRect(pane->mapTo(this, QPoint(0, 0)), pane->size())
+                   : QRect();
+    };
+    if (name == "albumpane") {
+        return paneRect(m_albumTree);
+    }
+    if (name == "minibasket") {
+        return paneRect(m_basket);
+    }
+    if (name == "addalbum" && m_navPane != nullptr && m_navPane->isVisible()) {
+        const QRect button = m_navPane->AddAlbumButtonRect();
+        return QRect(m_navPane->mapTo(this, button.topLeft()), button.size());
+    }
     return {};
 }
 

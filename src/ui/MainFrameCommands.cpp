@@ -12,8 +12,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "print/ui/PrintCommand.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "viewer/ViewerToolBar.h"
 #include "viewer/ViewerWnd.h"
@@ -105,6 +107,19 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kTogglePreview:
     case cmd::kBatchRename:
     case cmd::kBatchResize:
+    case cmd::kInsertTopLevelAlbum:
+    case cmd::kInsertAlbum:
+    case cmd::kEditAlbum:
+    case cmd::kDeleteAlbum:
+    case cmd::kPublishAlbum:
+    case cmd::kNewFolder:
+    case cmd::kBrowseBasket:
+    case cmd::kClearBasket:
+    case cmd::kAddToBasket:
+    case cmd::kAddToBasketKey:
+    case cmd::kRemoveFromBasket:
+    case cmd::kRemoveFromAlbum:
+    case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
     case cmd::kOrderPrints:
     case cmd::kSync:
@@ -124,6 +139,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
     state.previewShown = m_previewShown;
+    state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
 
@@ -244,6 +260,7 @@ void CMainFrame::OnCommand(int id) {
         OnSync();
         return;
     default:
+        OnNavPaneCommand(id);
         return;
     }
 }
@@ -268,8 +285,8 @@ void CMainFrame::OnViewerCommand() {
 
 void CMainFrame::OnSync() {
     online::RunSyncWizard(this, *m_protocol);
-    // A synchronisation may change the albums' publishing marks: the album
-    // tree reloads once the navigation pane shows one.
+    // A synchronisation may change the albums and their publishing marks.
+    m_albumTree->Reload();
 }
 
 std::vector<std::string> CMainFrame::PrintPaths() const {
@@ -324,6 +341,8 @@ void CMainFrame::OnThemeColors() {
     m_fileList->ApplyThemeColors();
     m_addressBar->ApplyThemeColors();
     m_searchBox->ApplyThemeColors();
+    m_albumTree->ApplyThemeColors();
+    m_folderTree->ApplyThemeColors();
     for (QWidget* child : findChildren<QWidget*>()) {
         child->update();
     }

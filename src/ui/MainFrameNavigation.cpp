@@ -9,7 +9,9 @@
 #include "platform/Shell.h"
 #include "platform/TextCase.h"
 #include "platform/ThreadChecks.h"
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
+#include "ui/NavFolderTree.h"
 #include "ui/Strings.h"
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
@@ -50,8 +52,8 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     BeginNavigation();
     m_showingDriveList = driveList;
     m_addressBar->SetLocationText(folder);
-    // The folder tree selects the folder's item here once it exists (its
-    // selection then starts the listing); until then the listing starts directly.
+    // The listing starts here; the folder tree opens down to the folder's
+    // item and selects it without starting a second one.
     if (m_browse->BrowseFolder(folder, addToHistory) == 0) {
         // Refused (the thumbnail cache): the manager lists the current
         // location again, which shows in the bar and is watched again.
@@ -63,6 +65,14 @@ bool CMainFrame::BrowseToFolder(const std::string& path, bool addToHistory) {
     if (!driveList) {
         WatchFolder(desktop ? m_browse->DesktopPath() : folder);
     }
+    m_albumTree->ClearAlbumSelection();
+    if (driveList) {
+        m_folderTree->SelectKind(FolderKind::Computer); // the drive list has no history entry
+    } else if (desktop) {
+        m_folderTree->SelectKind(FolderKind::Desktop);
+    } else {
+        m_folderTree->SelectPath(folder);
+    }
     return true;
 }
 
@@ -71,6 +81,8 @@ void CMainFrame::BrowseAlbum(const AlbumInfo& album) {
     BeginNavigation();
     m_browse->BrowseAlbum(album);
     m_addressBar->SetLocationText(album.name);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->SelectAlbumQuietly(album.id);
 }
 
 void CMainFrame::BrowseBasket(bool addToHistory) {
@@ -78,6 +90,8 @@ void CMainFrame::BrowseBasket(bool addToHistory) {
     BeginNavigation();
     m_browse->ShowBasket(m_basketSource ? m_basketSource() : CFileObjectTable(), addToHistory);
     m_addressBar->SetLocationText(kMiniBasketText);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->ClearAlbumSelection();
 }
 
 void CMainFrame::SetBasketSource(std::function<CFileObjectTable()> source) {
@@ -92,6 +106,8 @@ void CMainFrame::StartQuickSearch(const std::string& text, bool addToHistory) {
     BeginNavigation();
     m_browse->Search(text, addToHistory);
     m_addressBar->SetLocationText(kSearchPrefix + text);
+    m_folderTree->ClearFolderSelection();
+    m_albumTree->ClearAlbumSelection();
 }
 
 void CMainFrame::BrowseToPidl(const std::string& path, const std::string& displayName) {
@@ -121,6 +137,7 @@ void CMainFrame::AfterHistoryStep(const std::string& text) {
         return;
     }
     ShowLocation(*location);
+    ShowLocationInTrees(*location);
     if (location->kind == BrowseLocation::kFolder &&
         !EqualsIgnoringCase(location->text, m_browse->DriveListName())) {
         WatchFolder(EqualsIgnoringCase(location->text, m_browse->DesktopName())
@@ -163,7 +180,12 @@ void CMainFrame::Refresh() {
         return;
     }
     m_browse->Refresh();
-    // The folder tree is rebuilt and its folder re-selected here once it exists.
+    // Folders made or removed in the shown folder show in the tree too.
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (location != nullptr && location->kind == BrowseLocation::kFolder) {
+        m_folderTree->RefreshPath(location->text);
+        ShowLocationInTrees(*location);
+    }
 }
 
 void CMainFrame::OpenFromList(const std::string& path) {
@@ -172,14 +194,13 @@ void CMainFrame::OpenFromList(const std::string& path) {
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {
     ORVANTA_ASSERT_UI_THREAD();
-    const auto removable = [](const std::vector<platform::Volume>& volumes) {
-        return std::any_of(volumes.begin(), volumes.end(), platform::IsRemovableMount);
-    };
-    if (!removable(changes.arrived) && !removable(changes.removed)) {
+    if (changes.Empty()) {
         return;
     }
-    // The acquire wizard opens here for an arrival (when "ShowAquire" is set)
-    // once it exists. The drive list follows the drives.
+    // The drive items and the drive list follow every volume, fixed ones
+    // too (a disk mounted by hand shows under Computer). The acquire wizard
+    // opens here for the arrival of a removable drive (when "ShowAquire" is
+    // set) once it exists.
     if (m_reloadDrives) {
         m_reloadDrives();
     }

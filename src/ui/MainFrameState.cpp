@@ -9,6 +9,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "ui/Strings.h"
 #include "viewer/Preview.h"
@@ -44,7 +45,7 @@ void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
     if (!OpenCommandLine(commandLine)) {
         RestoreLastLocation();
     }
-    // The navigation pane restores its sections here once it exists.
+    m_navPane->RestoreSections(m_settings);
     // A picture named on the command line opens in the viewer, its folder
     // listed behind it (the strip fills when the listing arrives).
     if (!m_fileToSelect.empty() && imaging::IsPictureExtension(m_fileToSelect)) {
@@ -195,7 +196,7 @@ void CMainFrame::SaveState() {
     if (window.isEmpty()) {
         return;
     }
-    // The navigation pane saves its sections here once it exists.
+    m_navPane->SaveSections(m_settings);
     const Qt::WindowStates state = windowState();
     const bool maximized = m_fullScreen ? m_wasMaximized : (state & Qt::WindowMaximized) != 0;
     if (!(state & Qt::WindowMinimized)) {

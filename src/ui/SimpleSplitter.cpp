@@ -11,19 +11,23 @@
 
 namespace ui {
 
+QWidget* NewTrackingBar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(190, 190, 190, 170));
+    bar->setPalette(palette);
+    bar->hide();
+    return bar;
+}
+
 CSimpleSplitter::CSimpleSplitter(int panes, QWidget* parent)
     : QWidget(parent), m_shares(panes, kMinimumPane, kBar),
       m_panes(static_cast<std::size_t>(panes), nullptr) {
     setObjectName(QString::fromUtf8(ctl::kSplitterName));
     setMouseTracking(true);
-    m_tracker = new QWidget(this);
-    m_tracker->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The tracking bar shows as an inverted bar: light where the bar is dark.
-    m_tracker->setAutoFillBackground(true);
-    QPalette palette = m_tracker->palette();
-    palette.setColor(QPalette::Window, QColor(190, 190, 190, 170));
-    m_tracker->setPalette(palette);
-    m_tracker->hide();
+    m_tracker = NewTrackingBar(this);
 }
 
 void CSimpleSplitter::SetPane(int index, QWidget* pane) {

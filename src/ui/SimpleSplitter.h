@@ -13,6 +13,10 @@
 
 namespace ui {
 
+// The bar that follows the mouse while a splitter's bar is dragged: a
+// light, half-clear strip over the panes (the dark bars inverted). Hidden.
+QWidget* NewTrackingBar(QWidget* parent);
+
 class CSimpleSplitter : public QWidget {
 public:
     static constexpr int kMinimumPane = 100;

@@ -33,7 +33,7 @@ std::vector<SplitterShares::Span> SplitterShares::Layout(int total) {
     };
     // The share that gives exactly the minimum, rounding up.
     const int minimumShare =
-        available < m_minimum
+        available <= 0 || available < m_minimum
             ? kScale
             : static_cast<int>((static_cast<long>(m_minimum) * kScale + available - 1) / available);
     std::vector<bool> fixed(static_cast<std::size_t>(n), false);
@@ -58,11 +58,20 @@ std::vector<SplitterShares::Span> SplitterShares::Layout(int total) {
                 m_shares[static_cast<std::size_t>(i)];
         }
         const long room = std::max(0L, kScale - fixedSum);
+        int lastFree = -1;
+        long rescaled = 0;
         for (int i = 0; i < n; ++i) {
             int& share = m_shares[static_cast<std::size_t>(i)];
             if (!fixed[static_cast<std::size_t>(i)]) {
                 share = freeSum > 0 ? static_cast<int>(share * room / freeSum) : 0;
+                rescaled += share;
+                lastFree = i;
             }
+        }
+        // What the rounding down left over goes to the last free pane, so
+        // the shares still add up to the whole.
+        if (lastFree >= 0) {
+            m_shares[static_cast<std::size_t>(lastFree)] += static_cast<int>(room - rescaled);
         }
     }
     std::vector<Span> spans;

@@ -48,6 +48,8 @@ const std::vector<CommandText>& CommandTexts() {
         {kZoomOutThumbnails, "Decrease Thumbnail Size", "Decrease Thumbnail Size",
          "Decrease Thumbnail Size", ""},
         {kNewFolder, "Ne&w Folder", "New Folder", "Create a folder here", ""},
+        {kBrowseBasket, "&Browse Basket", "Browse Basket", "Show the Mini-Basket's files", ""},
+        {kClearBasket, "&Clear Basket", "Clear Basket", "Empty the Mini-Basket", ""},
         {kInsertTopLevelAlbum, "I&nsert Top-level Album", "Insert Top-level Album",
          "Create a new top-level album", ""},
         {kInsertAlbum, "&Insert Album", "Insert Album", "Create an album inside this one", ""},

@@ -60,6 +60,27 @@ inline constexpr int kColorCustom = 1071;
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 
+// ---- The album dialog CNewAlbumDlg (template 133) ----
+inline constexpr int kAlbumDialog = 133;
+inline constexpr int kAlbumName = 101;        // edit, at most 32 characters
+inline constexpr int kAlbumDescription = 104; // multi-line edit, at most 255 characters
+inline constexpr int kAlbumPublished = 1054;  // check box "Publish this album"
+inline constexpr int kAlbumPrivacy = 1034;    // drop-down list of the five privacy levels
+
+// ---- The navigation pane's trees ----
+inline constexpr int kFolderTree = 8989;
+inline constexpr char kFolderTreeName[] = "ShellTreeCtrl";
+inline constexpr char kNavSplitterName[] = "NavSplitter";
+
+// ---- Program images standing for the resource ids of the navigation pane ----
+inline constexpr char kAlbumImages[3][24] = {"album_unpublished.png", // icon 154
+                                             "album_published.png",   // icon 155
+                                             "album_changes.png"};    // icon 156
+inline constexpr char kTipCloseImage[] = "tip_close.png";             // icon 153
+inline constexpr char kHeaderButtonImage[] = "navpane_button.png";    // icon 158
+inline constexpr char kHeaderGripImage[] = "navpane_grip.png";        // icon 159, 34 x 4
+inline constexpr char kHourglassImage[] = "hourglass.png";            // cursor 139, 10 frames
+
 // ---- The sync wizard (dialog 148); Close is kCancel ----
 inline constexpr int kSyncDialog = 148;
 inline constexpr int kSyncStateText = 1046;

@@ -154,13 +154,7 @@ void CFileListCtrl::ApplyThemeColors() {
     palette.setColor(QPalette::Text, ThemeQColor(LISTTEXT));
     setPalette(palette);
     // Scroll bars in the theme's colours rather than the desktop's.
-    const QString sheet =
-        QStringLiteral("QScrollBar{background:%1;border:none;width:12px;height:12px;}"
-                       "QScrollBar::handle{background:%2;border-radius:4px;margin:2px;"
-                       "min-height:24px;min-width:24px;}"
-                       "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
-                       "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
-            .arg(ThemeQColor(LIST).name(), ThemeQColor(BORDER).name());
+    const QString sheet = ScrollBarStyleSheet(ThemeQColor(LIST), ThemeQColor(BORDER));
     verticalScrollBar()->setStyleSheet(sheet);
     horizontalScrollBar()->setStyleSheet(sheet);
     viewport()->update();

@@ -75,6 +75,20 @@ QPixmap ProgramImage(const QString& name, qreal devicePixelRatio) {
     return plain;
 }
 
+QIcon ProgramIcon(const QString& name) {
+    QIcon icon;
+    const QPixmap plain = ProgramImage(name, 1.0);
+    if (plain.isNull()) {
+        return icon;
+    }
+    icon.addPixmap(plain);
+    const QPixmap sharp = ProgramImage(name, 2.0);
+    if (sharp.devicePixelRatio() > 1.0) {
+        icon.addPixmap(sharp);
+    }
+    return icon;
+}
+
 QSize ProgramImageSize(const QString& name) {
     return ProgramImage(name, 1.0).size();
 }

@@ -5,6 +5,7 @@
 // where the device-pixel ratio is above 1, so buttons stay sharp on HiDPI
 // screens; sizes are always logical pixels. User-interface thread.
 
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -23,6 +24,9 @@ QPixmap ProgramImage(const QString& name, qreal devicePixelRatio = 0);
 // The logical size of an image (0 × 0 when it is missing): what the design
 // calls the image's size, for buttons sized by their picture.
 QSize ProgramImageSize(const QString& name);
+
+// The image as an icon, sharp at device-pixel ratios 1 and 2 (null when missing).
+QIcon ProgramIcon(const QString& name);
 
 // A horizontal strip of equal square images (a toolbar's buttons), cut into
 // pieces: strip "toolbar137" with variant "hot" is images/toolbar137_hot.png.

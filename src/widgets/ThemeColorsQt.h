@@ -22,6 +22,17 @@ inline ColorRef ToColorRef(const QColor& color) {
                         static_cast<std::uint8_t>(color.blue()));
 }
 
+// Scroll bars of the program's panes in the theme's colours rather than the
+// desktop's: a slim rounded handle on the pane's own background.
+inline QString ScrollBarStyleSheet(const QColor& background, const QColor& handle) {
+    return QStringLiteral("QScrollBar{background:%1;border:none;width:12px;height:12px;}"
+                          "QScrollBar::handle{background:%2;border-radius:4px;margin:2px;"
+                          "min-height:24px;min-width:24px;}"
+                          "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+                          "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
+        .arg(background.name(), handle.name());
+}
+
 // Menus and suggestion lists that drop from the dark bars, in the theme's
 // colours (the list's background and text, the border, the program's
 // selection blue).

@@ -1,7 +1,10 @@
 #include "ui/MainFrame.h"
 
+#include "ui/AlbumNavTree.h"
 #include "ui/BarEdit.h"
 #include "ui/MainToolBar.h"
+#include "ui/MiniBasket.h"
+#include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "widgets/CommandIds.h"
 #include "widgets/FileListCtrl.h"
@@ -9,7 +12,7 @@
 #include "widgets/GlobalColors.h"
 #include "widgets/ThemeColors.h"
 
-#include "FrameTestSupport.h"
+#include "NavPaneTestSupport.h"
 
 #include <QAction>
 #include <QPainter>
@@ -69,18 +72,23 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     FrameFixture fx;
     CMainFrame& frame = fx.Make();
     frame.UpdateCommandStates();
-    for (int id : {cmd::kEditWith, cmd::kRemoveFromAlbum, cmd::kRemoveFromAllAlbums}) {
-        EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(id)) << id << " has nothing behind it";
-    }
+    EXPECT_FALSE(frame.MainToolBar()->IsVisibleButton(cmd::kEditWith)) << "nothing behind it";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kViewer));
+    for (int id : {cmd::kRemoveFromAllAlbums, cmd::kRemoveFromAlbum}) {
+        EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(id));
+        EXPECT_FALSE(frame.Action(id)->isEnabled()) << id << " wants a selection";
+    }
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kHelp)) << "its menu holds About";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kBatchEdit))
         << "its menu holds the batch tools";
     EXPECT_TRUE(frame.MainToolBar()->IsVisibleButton(cmd::kPrint));
-    // Viewer, Batch Edit and Print with Help, a separator between groups: none stands alone.
+    // Viewer, Batch Edit, the two album buttons between separators, Print
+    // and Help: no separator stands alone.
     EXPECT_EQ(frame.MainToolBar()->ContentWidth(),
               frame.MainToolBar()->ButtonRect(cmd::kViewer).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kBatchEdit).width() + 8 +
+                  frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAllAlbums).width() +
+                  frame.MainToolBar()->ButtonRect(cmd::kRemoveFromAlbum).width() + 8 +
                   frame.MainToolBar()->ButtonRect(cmd::kPrint).width() +
                   frame.MainToolBar()->ButtonRect(cmd::kHelp).width());
     EXPECT_FALSE(frame.MainToolBar()->Buttons()[3].enabled) << "Batch Edit needs a selection";
@@ -245,11 +253,16 @@ TEST(MainFrame, BandButtonsLightUpAndAct) {
     QTimer::singleShot(0, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             opened = dialog->objectName();
+            // An album the synchronisation brought from the service.
+            testsupport::RawExec(fx.catalog, "INSERT INTO albums (title, displayname, "
+                                             "parentalbum) VALUES ('Shared', 'Shared', 0)");
             static_cast<QDialog*>(dialog)->reject();
         }
     });
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().sync).center());
     EXPECT_EQ(opened, QStringLiteral("SyncDlg")) << "the sync button opens the sync wizard";
+    EXPECT_TRUE(navtest::FindItem(frame.AlbumTree()->model(), QStringLiteral("Shared")).isValid())
+        << "the album tree reads the albums again after the wizard";
 
     QTest::mouseClick(&frame, Qt::LeftButton, {}, ToQRect(frame.Layout().refresh).center());
     EXPECT_TRUE(frame.IsListingBusy()) << "refresh lists again";
@@ -464,22 +477,28 @@ TEST(MainFrame, DrivesComingAndGoingRefreshTheDriveList) {
     EXPECT_TRUE(frame.WatchedFolder().empty()) << "the drive list is no folder to watch";
     ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
 
+    frame.OnMountsChanged(platform::MountChanges());
+    EXPECT_FALSE(frame.IsListingBusy()) << "nothing changed";
+    EXPECT_EQ(reloads, 0);
+
+    // A disk mounted by hand shows among the drives as a card does.
     platform::MountChanges fixed;
     fixed.arrived.push_back({"/srv/data", "/dev/vdb1", "ext4"});
     frame.OnMountsChanged(fixed);
-    EXPECT_FALSE(frame.IsListingBusy()) << "a fixed disk is no drive being attached";
-    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(frame.IsListingBusy());
+    EXPECT_EQ(reloads, 1);
+    ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
 
     platform::MountChanges card;
     card.arrived.push_back({"/media/me/CARD", "/dev/sdb1", "vfat"});
     frame.OnMountsChanged(card);
     EXPECT_TRUE(frame.IsListingBusy());
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(reloads, 2);
     ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
     platform::MountChanges gone;
     gone.removed = card.arrived;
     frame.OnMountsChanged(gone);
-    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(reloads, 3);
     ASSERT_TRUE(fx.PumpUntil([&] { return !frame.IsListingBusy(); }));
 }
 
@@ -520,8 +539,22 @@ TEST(MainFrame, FullScreenAndTips) {
 
     frame.ShowTip("filepane");
     EXPECT_EQ(frame.TipTarget().size(), frame.FileList()->size());
-    frame.ShowTip("albumpane");
-    EXPECT_TRUE(frame.TipTarget().isEmpty()) << "no album tree yet";
+    struct Target {
+        const char* name;
+        QWidget* pane;
+    } const targets[] = {{"albumpane", frame.AlbumTree()}, {"minibasket", frame.MiniBasket()}};
+    for (const Target& t : targets) {
+        frame.ShowTip(t.name);
+        EXPECT_EQ(frame.TipTarget(), QRect(t.pane->mapTo(&frame, QPoint(0, 0)), t.pane->size()))
+            << t.name;
+    }
+    frame.ShowTip("addalbum");
+    const QWidget* pane = frame.NavPane();
+    EXPECT_EQ(frame.TipTarget(),
+              QRect(pane->mapTo(&frame, QPoint(pane->width() - 20, 0)), QSize(20, 20)))
+        << "the Albums bar's button";
+    frame.ShowTip("nothing");
+    EXPECT_TRUE(frame.TipTarget().isEmpty());
 }
 
 TEST(MainFrame, TheBatchToolsTakeTheSelectionOrAskForOne) {

@@ -55,6 +55,12 @@ TEST(SplitterShares, BadStoredSizesAndSqueezedWindowsLeaveUsableShares) {
     EXPECT_EQ(squeezed.back().start + squeezed.back().size, 150);
     EXPECT_EQ(s.Shares(), before) << "a moment's squeeze keeps the shares";
     EXPECT_EQ(s.Layout(1008)[0].size, 400);
+    // A window not laid out yet: no room even for the bars.
+    for (int total : {0, 5, 8}) {
+        const std::vector<Span> none = s.Layout(total);
+        EXPECT_EQ(none.front().size, 0) << total;
+        EXPECT_EQ(s.Shares(), before) << total;
+    }
 }
 
 TEST(SplitterShares, DraggingKeepsBothNeighboursAtTheMinimum) {

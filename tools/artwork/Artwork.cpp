@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<art::Picture> pictures = art::TitleBandPictures();
-    for (auto* more : {&art::ControlPictures, &art::MarkPictures, &art::PrintLayoutPictures}) {
+    for (auto* more : {&art::ControlPictures, &art::MarkPictures, &art::NavPanePictures,
+                       &art::PrintLayoutPictures}) {
         std::vector<art::Picture> kind = more();
         pictures.insert(pictures.end(), kind.begin(), kind.end());
     }

@@ -2,9 +2,9 @@
 
 // The program's artwork, drawn with QPainter at build time: every picture
 // under images/ and the desktop icons. Each picture is a row in a table
-// of its kind (TitleBandArt.cpp, ControlArt.cpp, MarkArt.cpp, PrintLayoutArt.cpp) naming its file,
-// its logical size and the function that draws it; the generator writes it at 1x and at 2x
-// (NAME@2x.png).
+// of its kind (TitleBandArt.cpp, ControlArt.cpp, MarkArt.cpp, NavPaneArt.cpp,
+// PrintLayoutArt.cpp) naming its file, its logical size and the function that draws it; the
+// generator writes it at 1x and at 2x (NAME@2x.png).
 //
 // To add a picture: write a draw function in the file of its kind and add
 // one row to the table. Toolbar strips are lists of glyphs (ToolbarGlyphs.cpp).
@@ -71,6 +71,7 @@ void HotPlate(QPainter& p, const QRectF& rect);
 std::vector<Picture> TitleBandPictures();
 std::vector<Picture> ControlPictures();
 std::vector<Picture> MarkPictures();
+std::vector<Picture> NavPanePictures();
 std::vector<Picture> PrintLayoutPictures();
 std::vector<Strip> ToolbarStrips();
 

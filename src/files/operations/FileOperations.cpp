@@ -10,6 +10,7 @@
 #include "platform/WholeFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -57,7 +58,18 @@ void Relocate(CFileObjectRegistry& registry, const CFileObjectPtr& object,
 int MoveCoreUsing(CFileObjectRegistry& registry, CCatalog& catalog, const CFileObjectPtr& object,
                   const std::string& oldPath, const std::string& newPath, bool replace,
                   const FolderIdLookup& folderIdFor) {
-    if (!object || !platform::MoveFileOrFolder(oldPath, newPath, replace)) {
+    if (!object) {
+        return 0;
+    }
+    // A folder picked up by its path (a folder tree, a drop from another
+    // program) may not be known as one yet; it still moves as a folder, with
+    // the catalogue's rows below it. A link to a folder moves as a link.
+    std::error_code error;
+    if (!object->isfolder &&
+        std::filesystem::is_directory(std::filesystem::symlink_status(oldPath, error))) {
+        object->isfolder = true;
+    }
+    if (!platform::MoveFileOrFolder(oldPath, newPath, replace)) {
         return 0;
     }
     const std::int32_t movedFolderId =

@@ -147,6 +147,24 @@ TEST(FileOperations, MovingAFolderRepathsEverythingBelowIt) {
     EXPECT_EQ(again->title, "Dawn");
 }
 
+TEST(FileOperations, AFolderTakenByItsPathMovesAsAFolder) {
+    // The folder tree renames a folder it knows only by its path: the
+    // catalogue has no row for it yet, so nothing says it is a folder.
+    Files f;
+    const std::string trip = f.pics + "/trip";
+    fs::create_directories(trip + "/day1");
+    CFileObjectPtr deep = f.Photo(trip + "/day1", "sun.jpg", "Dawn");
+    const std::int32_t dayId = f.registry->FolderIdForPath(trip + "/day1");
+    CFileObjectPtr folder = f.registry->GetFileObject(trip, f.registry->FolderIdForPath(f.pics));
+    ASSERT_FALSE(folder->isfolder);
+
+    EXPECT_EQ(RenameFile(*f.registry, folder, "holiday"), 1);
+    EXPECT_TRUE(folder->isfolder);
+    EXPECT_EQ(deep->GetFullPath(), f.pics + "/holiday/day1/sun.jpg");
+    EXPECT_EQ(f.Count("SELECT path FROM folders WHERE id=" + std::to_string(dayId)),
+              f.pics + "/holiday/day1/");
+}
+
 TEST(FileOperations, DeletingRemovesTheCacheFileOfAnImageOnly) {
     Files f;
     CFileObjectPtr photo = f.Photo(f.pics, "p.jpg", "P");
