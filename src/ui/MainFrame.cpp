@@ -52,7 +52,7 @@ protected:
 CMainFrame::CMainFrame(platform::SettingsStore& settings, const std::string& resourceDir,
                        const std::string& thumbnailDir)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
-      m_resourceDir(resourceDir), m_fileListModel(std::make_unique<CFileListModel>()),
+      m_resourceDir(resourceDir), m_fileListModel(std::make_unique<CFileListModel>(&m_registry)),
       m_handle(platform::MessageLoop::Instance().Register(
           [this](const platform::Message& message) { return OnMessage(message); })),
       m_browse(std::make_unique<CBrowseManager>(m_registry, m_handle, thumbnailDir)),
@@ -109,15 +109,21 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::CreatePanes() {
-    m_fileListModel->SetOwner(CFileListModel::Owner{
-        [this](const std::string& folder) { BrowseToFolder(folder, true); },
-        [this](const CFileObjectPtr& picture) {
-            OpenInViewer(picture);
-            return m_mode == FrameMode::Viewer;
-        },
-        [this](const std::string& path) { OpenFromList(path); },
-    });
+    CFileListModel::Owner owner;
+    owner.browseFolder = [this](const std::string& folder) { BrowseToFolder(folder, true); };
+    owner.openPicture = [this](const CFileObjectPtr& picture) {
+        OpenInViewer(picture);
+        return m_mode == FrameMode::Viewer;
+    };
+    owner.openFile = [this](const std::string& path) { OpenFromList(path); };
+    owner.location = [this] { return ListLocation(); };
+    owner.refresh = [this] { Refresh(); };
+    owner.browseAlbum = [this](const AlbumInfo& album) { BrowseAlbum(album); };
+    owner.addToBasket = [this](const CFileObjectTable& table) { AddToBasket(table); };
+    owner.removeFromBasket = [this](const CFileObjectTable& table) { RemoveFromBasket(table); };
+    m_fileListModel->SetOwner(std::move(owner));
     m_fileList = new CFileListCtrl(*m_fileListModel, m_thumbnails.get(), m_settings, this);
+    m_fileList->SetContextMenuHandler([this](const QPoint& global) { ShowListMenu(global); });
     m_mainToolBar = new CMainToolBar(QStringLiteral("toolbar137"), this);
     m_mainToolBar->setObjectName(QString::fromUtf8(ctl::kMainToolBarName));
     m_mainToolBar->SetButtons(CMainToolBar::MainButtons());
@@ -163,7 +169,7 @@ std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {
         OnItemReady(static_cast<int>(message.wParam));
         return 0;
     case platform::kMsgFolderChanged:
-        Refresh();
+        ListAgain(true);
         return 0;
     default:
         return 0;
@@ -179,9 +185,17 @@ void CMainFrame::OnListingReady() {
         std::lock_guard lock(m_browse->ListingLock());
         listing = m_browse->ListingTable();
     }
+    // The same place listed again keeps the grid's selection and scroll.
+    std::optional<widgets::FileListKeptView> kept =
+        m_keepShownView ? m_fileList->KeepView() : std::move(m_keptView);
+    m_keptView.reset();
+    m_keepShownView = false;
     m_fileListModel->SetLoading(false);
     m_fileListModel->ShowTable(listing);
     m_fileList->OnTableShown();
+    if (kept) {
+        m_fileList->RestoreView(*kept);
+    }
     m_browse->StartThumbnails(m_handle);
     if (m_mode == FrameMode::Viewer) {
         // The strip takes the new listing; the shown picture stays.

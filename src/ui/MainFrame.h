@@ -25,6 +25,8 @@
 #include "ui/CommandRules.h"
 #include "ui/FolderListing.h"
 #include "ui/FrameLayout.h"
+#include "widgets/FileListKeptView.h"
+#include "widgets/FileListModel.h"
 
 #include <QBasicTimer>
 #include <QPixmap>
@@ -34,11 +36,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CFileListCtrl;
-class CFileListModel;
 class CThumbnailManager;
 class CToolBarEx;
 class CommandTarget;
@@ -227,6 +229,10 @@ private:
 
     // ---- navigation (MainFrameNavigation.cpp) ----
     void BeginNavigation();
+    // Lists the current place again, keeping the grid's selection and
+    // scroll position; a change in the watched folder keeps the grid shown
+    // until the new listing is ready instead of showing the loading text.
+    void ListAgain(bool keepShown);
     void WatchFolder(const std::string& folder);
     void ShowLocation(const BrowseLocation& location);
     void AfterHistoryStep(const std::string& text);
@@ -234,6 +240,7 @@ private:
     std::vector<CFileObjectPtr> ShownListing() const;
     CFileObjectPtr FirstSelectedImage() const;
     void SelectInList(const CFileObjectPtr& file);
+    FileListLocation ListLocation() const;
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
@@ -254,6 +261,13 @@ private:
     void OnActivate();
     void OnViewerCommand();
     void OnBatchTool(int id);
+    // ---- the file list's commands (MainFrameListCommands.cpp) ----
+    bool IsListCommand(int id) const;
+    void OnListCommand(int id);
+    void ShowListMenu(const QPoint& global);
+    void OnRenameCommand();
+    void OnPasteCommand();
+    void OnOpenContainingFolder();
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
@@ -313,6 +327,10 @@ private:
     // mode), and maximised.
     bool m_previewShown = false;
     bool m_previewMaximized = false;
+    // What the grid showed before the same place is listed again, or (the
+    // flag) what it still shows then.
+    std::optional<widgets::FileListKeptView> m_keptView;
+    bool m_keepShownView = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

@@ -125,8 +125,8 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kSync:
         return true;
     default:
-        // The commands of the panes and dialogs still to come.
-        return false;
+        // The list's own commands; the commands of the panes and dialogs still to come.
+        return IsListCommand(id);
     }
 }
 
@@ -139,6 +139,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
     state.previewShown = m_previewShown;
+    state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
     state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
@@ -260,7 +261,9 @@ void CMainFrame::OnCommand(int id) {
         OnSync();
         return;
     default:
-        OnNavPaneCommand(id);
+        if (!OnNavPaneCommand(id)) {
+            OnListCommand(id);
+        }
         return;
     }
 }

@@ -23,6 +23,8 @@ using platform::EqualsIgnoringCase;
 
 void CMainFrame::BeginNavigation() {
     m_watcher.Stop();
+    m_keptView.reset();
+    m_keepShownView = false;
     m_showingDriveList = false;
     m_listingBusy = true;
     m_fileListModel->SetLoading(true);
@@ -166,13 +168,30 @@ void CMainFrame::GoForward() {
 
 void CMainFrame::Refresh() {
     ORVANTA_ASSERT_UI_THREAD();
+    ListAgain(false);
+}
+
+void CMainFrame::ListAgain(bool keepShown) {
     if (m_browse->CurrentLocation() == nullptr && !m_showingDriveList) {
         return;
     }
+    if (keepShown) {
+        // What the grid shows is kept when the listing is ready, so a click
+        // or key meanwhile counts; unless the grid was already emptied for
+        // a listing under way, whose kept view stays.
+        m_keepShownView = !m_keptView;
+    } else {
+        if (!m_keptView) {
+            m_keptView = m_fileList->KeepView();
+        }
+        m_keepShownView = false;
+    }
     m_listingBusy = true;
-    m_fileListModel->SetLoading(true);
-    m_fileListModel->ShowTable(CFileObjectRefTable());
-    m_fileList->OnTableShown();
+    if (!keepShown) {
+        m_fileListModel->SetLoading(true);
+        m_fileListModel->ShowTable(CFileObjectRefTable());
+        m_fileList->OnTableShown();
+    }
     // The drive list is listed without a history entry of its own, so the
     // current location would be the one before it.
     if (m_showingDriveList) {
@@ -190,6 +209,26 @@ void CMainFrame::Refresh() {
 
 void CMainFrame::OpenFromList(const std::string& path) {
     platform::ShellOpen(path);
+}
+
+FileListLocation CMainFrame::ListLocation() const {
+    FileListLocation where;
+    const BrowseLocation* location = m_browse->CurrentLocation();
+    if (m_showingDriveList) {
+        where.kind = BrowseLocation::kFolder; // the drive list: no folder to drop into
+        return where;
+    }
+    if (location == nullptr) {
+        return where;
+    }
+    where.kind = location->kind;
+    where.albumId = location->albumId;
+    if (location->kind == BrowseLocation::kFolder) {
+        where.folder = EqualsIgnoringCase(location->text, m_browse->DesktopName())
+                           ? m_browse->DesktopPath()
+                           : location->text;
+    }
+    return where;
 }
 
 void CMainFrame::OnMountsChanged(const platform::MountChanges& changes) {

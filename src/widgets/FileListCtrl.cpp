@@ -1,24 +1,37 @@
+// The grid's construction, geometry and painting.
+
 #include "widgets/FileListCtrl.h"
 
 #include "files/draw/ThumbnailManager.h"
 #include "imaging/draw/ImageDraw.h"
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
 #include "widgets/FileListGeometry.h"
 #include "widgets/FileListModel.h"
+#include "widgets/ProgramImages.h"
+#include "widgets/RichToolTip.h"
+#include "widgets/Strings.h"
 #include "widgets/ThemeColors.h"
 #include "widgets/ThemeColorsQt.h"
 
-#include <QKeyEvent>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <unordered_set>
+
 namespace {
 
-constexpr char kEmptyText[] = "There are no items in this folder."; // string 129
-constexpr char kLoadingText[] = "Loading.  Please wait...";         // string 135
+// The tooltip's style sheet and colours.
+constexpr char kTipStyleSheet[] =
+    "body {font-size: 10pt; color:white; font-family:Verdana}\t\t\t\t\t\t\t  a:link "
+    "{text-decoration:none; color:#ff6600}\t\t\t\t\t\t\t  a:hover {text-decoration:underline; "
+    "color:#ff6600}";
 
 QRect ToRect(const widgets::Box& box) {
     return QRect(box.x, box.y, box.width, box.height);
@@ -68,27 +81,40 @@ public:
         PaintSelection(*painter, g, row);
         if (m_thumbnails != nullptr) {
             const widgets::Box t = g.thumbnail;
+            // Thumbnails come from the 200-pixel cache: on a HiDPI screen they
+            // are enlarged, so smoothly.
+            painter->setRenderHint(QPainter::SmoothPixmapTransform,
+                                   painter->device()->devicePixelRatioF() > 1.0);
             m_thumbnails->Draw(*entry, *painter, Qt::white,
                                CellRect{t.x, t.y, t.Right(), t.Bottom()}, widgets::kThumbBorder);
         }
-        PaintCaption(*painter, g, index.data(Qt::DisplayRole).toString());
+        if (m_list.Model().IsCheckMode()) {
+            PaintCheck(*painter, g, m_list.Model().IsChecked(row));
+        }
+        if (!(m_list.IsRenaming() && m_list.Cursor().Current() == row)) {
+            PaintCaption(*painter, g, index.data(Qt::DisplayRole).toString());
+        }
         painter->restore();
     }
 
 private:
     void PaintSelection(QPainter& painter, const widgets::CellGeometry& g, int row) const {
-        const bool selected = m_list.Cursor().IsSelected(row);
+        const bool selected =
+            m_list.Cursor().IsSelected(row) || m_list.Model().DropHighlight() == row;
         const bool focused = m_list.Cursor().Current() == row && m_list.hasFocus();
         if (!selected && !focused) {
             return;
         }
         painter.setRenderHint(QPainter::Antialiasing, true);
+        // Half a device pixel in, so the one-pixel line falls on whole pixels.
+        const qreal half = 0.5 / painter.device()->devicePixelRatioF();
         QPainterPath outline;
-        outline.addRoundedRect(QRectF(ToRect(g.cell)).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        outline.addRoundedRect(QRectF(ToRect(g.cell)).adjusted(half, half, -half, -half), 20, 20);
         if (selected) {
             painter.fillPath(outline, QColor(0, 0, 0, 0x4B));
         }
         QPen pen(ThemeQColor(BORDER), 1);
+        pen.setCosmetic(true);
         if (focused) {
             pen.setStyle(Qt::DashLine);
         }
@@ -96,14 +122,24 @@ private:
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
+    void PaintCheck(QPainter& painter, const widgets::CellGeometry& g, bool checked) const {
+        const QPixmap mark = widgets::ProgramImage(checked ? QStringLiteral("round_green_chk.png")
+                                                           : QStringLiteral("round_red_cross.png"),
+                                                   painter.device()->devicePixelRatioF());
+        if (!mark.isNull()) {
+            painter.drawPixmap(ToRect(g.check), mark);
+        }
+    }
+
     void PaintCaption(QPainter& painter, const widgets::CellGeometry& g,
                       const QString& name) const {
         QFont font = m_list.font();
-        font.setPixelSize(qMax(1, qRound(8.0 * m_list.logicalDpiY() / 72.0)));
+        font.setPointSizeF(8.0);
         painter.setFont(font);
         painter.setPen(ThemeQColor(LISTTEXT));
         const QRect caption = ToRect(g.caption);
-        const QString shown = CompactName(name, QFontMetrics(font), caption.width() - 2);
+        const QString shown =
+            CompactName(name, QFontMetrics(font, painter.device()), caption.width() - 2);
         painter.drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
@@ -131,18 +167,41 @@ CFileListCtrl::CFileListCtrl(CFileListModel& model, const CThumbnailManager* thu
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The list scrolls to its focused item itself, once per frame.
+    setAutoScroll(false);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
     setItemDelegate(new CellDelegate(*this, thumbnails));
     setModel(&m_model);
+    m_model.SetControl(this);
     verticalScrollBar()->setSingleStep(20);
+    m_handle = platform::MessageLoop::Instance().Register([this](const platform::Message& message) {
+        if (message.id == platform::kMsgTipLinkList && message.payload) {
+            m_model.OnTipLink(*std::static_pointer_cast<std::string>(message.payload));
+        }
+        return std::intptr_t{0};
+    });
+    m_tip = new CRichToolTip(m_handle, platform::kMsgTipLinkList, this);
+    m_tip->SetStyleSheetText(kTipStyleSheet);
+    m_tip->SetColors(QColor(55, 55, 55), QColor(30, 30, 30));
+    m_clock.start();
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && screen->refreshRate() > 1.0) {
+        m_pacer.SetFrameInterval(1000.0 / screen->refreshRate());
+    }
     ApplyGrid();
     ApplyThemeColors();
     m_cursor.Reset(m_model.rowCount());
 }
 
 CFileListCtrl::~CFileListCtrl() {
+    platform::MessageLoop::Instance().Unregister(m_handle);
     m_settings.WriteInt("", "thumbsize", m_thumbSize);
+    m_model.SetControl(nullptr);
 }
 
 void CFileListCtrl::ApplyThemeColors() {
@@ -175,6 +234,7 @@ void CFileListCtrl::SetThumbSize(int s) {
         return;
     }
     m_thumbSize = size;
+    CloseEditor();
     ApplyGrid();
     if (m_cursor.Current() >= 0) {
         scrollTo(m_model.index(m_cursor.Current()));
@@ -191,8 +251,12 @@ void CFileListCtrl::ZoomOut() {
 
 void CFileListCtrl::OnTableShown() {
     ORVANTA_ASSERT_UI_THREAD();
+    CloseEditor();
+    m_renameTimer.stop();
+    HideTip();
     m_cursor.Reset(m_model.rowCount());
     m_selectionChanged = true;
+    m_pressPending = false;
     viewport()->update();
 }
 
@@ -208,6 +272,7 @@ void CFileListCtrl::SelectRows(const std::vector<int>& rows) {
     ORVANTA_ASSERT_UI_THREAD();
     m_cursor.SelectRows(rows);
     CursorChanged();
+    ShowChange(false);
     if (m_cursor.Current() >= 0) {
         scrollTo(m_model.index(m_cursor.Current()), QAbstractItemView::PositionAtCenter);
     }
@@ -220,17 +285,75 @@ void CFileListCtrl::SelectAsset(const CFileObject& object) {
 
 CFileObjectRefTable CFileListCtrl::Selection() const {
     CFileObjectRefTable selection;
-    // Appended as they are: two files of one name in different folders
-    // (a search result) are two entries.
-    CFileObjectTable& rows = selection;
     for (int row : m_cursor.SelectedRows()) {
-        rows.Add(m_model.EntryAt(row));
+        selection.Add(m_model.EntryAt(row));
     }
     return selection;
 }
 
 CFileObjectPtr CFileListCtrl::Focused() const {
     return m_model.EntryAt(m_cursor.Current());
+}
+
+widgets::FileListKeptView CFileListCtrl::KeepView() const {
+    widgets::FileListKeptView kept;
+    for (int row : m_cursor.SelectedRows()) {
+        if (const CFileObjectPtr entry = m_model.EntryAt(row)) {
+            kept.selected.push_back(entry->GetFullPath());
+        }
+    }
+    if (const CFileObjectPtr focused = Focused()) {
+        kept.focused = focused->GetFullPath();
+    }
+    kept.scroll = verticalScrollBar()->value();
+    if (IsRenaming() && m_renaming) {
+        kept.renaming = m_renaming->GetFullPath();
+        kept.renameText = m_editor->text().toStdString();
+        kept.renameCursor = m_editor->cursorPosition();
+    }
+    return kept;
+}
+
+void CFileListCtrl::RestoreView(const widgets::FileListKeptView& kept) {
+    ORVANTA_ASSERT_UI_THREAD();
+    // One pass over the listing: a folder of many thousands is not searched
+    // once per selected name.
+    const std::unordered_set<std::string> selected(kept.selected.begin(), kept.selected.end());
+    std::vector<int> rows;
+    int focused = -1;
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const CFileObjectPtr entry = m_model.EntryAt(row);
+        if (!entry) {
+            continue;
+        }
+        const std::string& path = entry->GetFullPath();
+        if (selected.count(path) != 0) {
+            rows.push_back(row);
+        }
+        if (focused < 0 && !kept.focused.empty() && path == kept.focused) {
+            focused = row;
+        }
+    }
+    if (!rows.empty()) {
+        m_cursor.SelectRows(rows);
+    }
+    if (focused >= 0) {
+        m_cursor.Focus(focused);
+    }
+    if (m_cursor.Current() >= 0) {
+        m_pendingCurrent = true;
+    }
+    m_selectionChanged = true;
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(kept.scroll);
+    ShowChange(false);
+    // A name being typed goes on being typed when its entry is still there.
+    const CFileObjectPtr focusedEntry = m_model.EntryAt(m_cursor.Current());
+    if (!kept.renaming.empty() && focusedEntry && focusedEntry->GetFullPath() == kept.renaming) {
+        m_renaming = focusedEntry;
+        OpenEditor(m_cursor.Current(), QString::fromStdString(kept.renameText));
+        m_editor->setCursorPosition(kept.renameCursor);
+    }
 }
 
 bool CFileListCtrl::TakeSelectionChanged() {
@@ -241,16 +364,25 @@ bool CFileListCtrl::TakeSelectionChanged() {
 }
 
 int CFileListCtrl::Columns() const {
-    // As the view lays the slots out: the first item that starts a new
-    // line tells; a listing shorter than one line goes by the width the
+    // As the view lays the slots out: the slots of one line share the top
+    // of the first; a listing shorter than one line goes by the width the
     // view keeps for its slots (the room of a scroll bar set aside).
     const int count = m_model.rowCount();
     if (count > 1) {
         const int top = visualRect(m_model.index(0)).top();
-        for (int row = 1; row < count; ++row) {
-            if (visualRect(m_model.index(row)).top() != top) {
-                return row;
-            }
+        const int width = widgets::SlotWidth(m_thumbSize);
+        const int guess = std::clamp(viewport()->width() / width, 1, count);
+        // The view's own count, found near the guess rather than by a walk
+        // over every row.
+        int columns = guess;
+        while (columns < count && visualRect(m_model.index(columns)).top() == top) {
+            ++columns;
+        }
+        while (columns > 1 && visualRect(m_model.index(columns - 1)).top() != top) {
+            --columns;
+        }
+        if (columns < count) {
+            return columns;
         }
     }
     const int room = maximumViewportSize().width() - verticalScrollBar()->sizeHint().width();
@@ -261,16 +393,33 @@ int CFileListCtrl::RowsInView() const {
     return widgets::RowsPerPage(viewport()->height(), m_thumbSize);
 }
 
+std::pair<int, int> CFileListCtrl::VisibleRows() const {
+    const int count = m_model.rowCount();
+    if (count == 0) {
+        return {-1, -1};
+    }
+    const int columns = Columns();
+    const int slotHeight = widgets::SlotHeight(m_thumbSize);
+    const int top = verticalScrollBar()->value();
+    const int firstLine = top / slotHeight;
+    const int lastLine = (top + viewport()->height() - 1) / slotHeight;
+    const int first = std::min(count - 1, firstLine * columns);
+    const int last = std::min(count - 1, (lastLine + 1) * columns - 1);
+    return {first, last};
+}
+
+int CFileListCtrl::RowAt(const QPoint& viewportPoint) const {
+    const QModelIndex at = indexAt(viewportPoint);
+    return at.isValid() ? at.row() : -1;
+}
+
 void CFileListCtrl::CursorChanged() {
     if (isVisible()) {
         m_selectionChanged = true;
     }
-    if (m_cursor.Current() >= 0) {
-        // The view's current index follows, for accessibility tools.
-        selectionModel()->setCurrentIndex(m_model.index(m_cursor.Current()),
-                                          QItemSelectionModel::NoUpdate);
-    }
-    viewport()->update();
+    // The view's current index follows (for accessibility tools) with the
+    // next frame: setting it repaints, so a key repeat must not set it per key.
+    m_pendingCurrent = true;
 }
 
 void CFileListCtrl::paintEvent(QPaintEvent* event) {
@@ -279,6 +428,10 @@ void CFileListCtrl::paintEvent(QPaintEvent* event) {
         return;
     }
     QListView::paintEvent(event);
+    if (m_onVisibleRows) {
+        const auto [first, last] = VisibleRows();
+        m_onVisibleRows(first, last);
+    }
 }
 
 void CFileListCtrl::PaintEmpty() {
@@ -290,80 +443,7 @@ void CFileListCtrl::PaintEmpty() {
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(box), 15, 15);
     painter.fillPath(rounded, QColor(255, 255, 255, 0x19));
-    const char* text = m_model.IsLoading() ? kLoadingText : kEmptyText;
+    const char* text = m_model.IsLoading() ? widgets::kLoadingText : widgets::kEmptyFolderText;
     imaging::DrawText(ThemeQColor(LISTTEXT), 0, painter, QString::fromUtf8(text), 9,
                       Qt::AlignHCenter, Qt::AlignVCenter, box.adjusted(6, 2, -6, -2));
-}
-
-void CFileListCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QListView::mousePressEvent(event);
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    const QModelIndex at = indexAt(event->position().toPoint());
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (m_cursor.Click(at.isValid() ? at.row() : -1, mods & Qt::ControlModifier,
-                       mods & Qt::ShiftModifier)) {
-        CursorChanged();
-    }
-}
-
-void CFileListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QModelIndex at = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && at.isValid()) {
-        m_model.Activate(at.row());
-        return;
-    }
-    QListView::mouseDoubleClickEvent(event);
-}
-
-void CFileListCtrl::mouseMoveEvent(QMouseEvent* event) {
-    // Dragging is not a rubber-band selection here; the view's own handling
-    // would move its current index behind the cursor's back.
-    event->accept();
-}
-
-void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
-    using Key = widgets::FileListCursor::Key;
-    static const std::pair<int, Key> kKeys[] = {
-        {Qt::Key_Home, Key::Home}, {Qt::Key_End, Key::End},       {Qt::Key_Up, Key::Up},
-        {Qt::Key_Down, Key::Down}, {Qt::Key_PageUp, Key::PageUp}, {Qt::Key_PageDown, Key::PageDown},
-        {Qt::Key_Left, Key::Left}, {Qt::Key_Right, Key::Right},
-    };
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    if (ctrl && (mods & Qt::KeypadModifier) &&
-        (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)) {
-        event->key() == Qt::Key_Plus ? ZoomIn() : ZoomOut();
-        return;
-    }
-    for (const auto& [code, key] : kKeys) {
-        if (event->key() != code) {
-            continue;
-        }
-        if (m_cursor.Navigate(key, ctrl, mods & Qt::ShiftModifier, Columns(), RowsInView())) {
-            CursorChanged();
-            scrollTo(m_model.index(m_cursor.Current()));
-        }
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        mods == Qt::NoModifier && m_cursor.Current() >= 0) {
-        m_model.Activate(m_cursor.Current());
-        return;
-    }
-    event->ignore();
-}
-
-void CFileListCtrl::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        QListView::wheelEvent(event);
-        return;
-    }
-    const int delta = event->angleDelta().y();
-    if (m_zoomAllowed && delta != 0) {
-        delta > 0 ? ZoomIn() : ZoomOut();
-    }
-    event->accept();
 }

@@ -52,6 +52,15 @@ void FileListCursor::SelectRange(int from, int to, bool keepOthers) {
     }
 }
 
+bool FileListCursor::Focus(int row) {
+    if (!Valid(row) || (row == m_current && row == m_anchor)) {
+        return false;
+    }
+    m_current = row;
+    m_anchor = row;
+    return true;
+}
+
 void FileListCursor::SelectOnly(int row) {
     ClearSelection();
     if (!Valid(row)) {

@@ -38,6 +38,9 @@ public:
     // The row a key leads to from the focused row, or -1 when there is none.
     int TargetOf(Key key, int columns, int rowsPerPage) const;
 
+    // Moves the focus and the anchor to `row`; the selection stays. True
+    // when anything changed.
+    bool Focus(int row);
     // Selects and focuses exactly `row` (also the anchor).
     void SelectOnly(int row);
     // Selects every row in `rows` and focuses the first (SelectAsset).

@@ -15,13 +15,19 @@
 #include "NavPaneTestSupport.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 using ui::CMainFrame;
@@ -589,4 +595,141 @@ TEST(MainFrame, TheBatchToolsTakeTheSelectionOrAskForOne) {
         EXPECT_FALSE(opened.isEmpty()) << id << " opens its dialog";
     }
     EXPECT_EQ(fx.boxes->Shown().size(), 1u);
+}
+
+TEST(MainFrame, TheListsMenuOffersWhatRunsAndItsCommandsActOnTheSelection) {
+    FrameFixture fx;
+    const std::string folder = fx.MakePictures("menu", 3);
+    CMainFrame& frame = fx.Make();
+    frame.show();
+    ASSERT_TRUE(frame.BrowseToFolder(folder, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 3); }));
+    CFileListCtrl* list = frame.FileList();
+    const QPoint second = list->visualRect(frame.FileListModel().index(1)).center();
+
+    // A right click selects the item under the mouse and opens menu 130.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, second,
+                                list->viewport()->mapToGlobal(second));
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, second);
+    QCoreApplication::sendEvent(list->viewport(), &menuEvent);
+    auto* menu = frame.findChild<QMenu*>(QStringLiteral("FileListMenu"));
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::pair<QString, bool>> entries;
+    for (QAction* action : menu->actions()) {
+        entries.emplace_back(action->isSeparator() ? QStringLiteral("-") : action->text(),
+                             action->isEnabled());
+    }
+    // Edit With comes with its own part of the program; in a folder the
+    // basket takes the selection but has nothing of it to remove.
+    const std::vector<std::pair<QString, bool>> expected = {
+        {"&Print", true},
+        {"-", true},
+        {"&Copy", true},
+        {"&Paste", false},
+        {"-", true},
+        {"Remove from &Album", false},
+        {"Remove &from All Albums", true},
+        {"-", true},
+        {"Add to Mini-&Basket", true},
+        {"Remove from Mini-Basket", false},
+        {"-", true},
+        {"&Open Containing Folder", false},
+        {"Rena&me", true},
+        {"&Delete", true},
+        {"-", true},
+        {"P&roperties", false},
+    };
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(list->Cursor().SelectedRows(), std::vector<int>{1});
+    menu->close();
+
+    // Copy, then Paste is offered; F2 renames the one selected item in place.
+    frame.OnCommand(cmd::kCopy);
+    EXPECT_TRUE(frame.IsCommandEnabled(cmd::kPaste));
+    frame.OnCommand(cmd::kRenameKey);
+    EXPECT_TRUE(list->IsRenaming());
+    QTest::keyClick(list->RenameEditor(), Qt::Key_Escape);
+
+    // Delete asks string 157; No leaves the file.
+    fx.boxes->QueueAnswer(platform::MessageBoxAnswer::No);
+    frame.OnCommand(cmd::kDelete);
+    ASSERT_EQ(fx.boxes->Shown().size(), 1u);
+    EXPECT_EQ(fx.boxes->Shown()[0].text,
+              "Are you sure that you would like to delete the selected image(s)?");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/IMG_1.JPG"));
+}
+
+TEST(MainFrame, ListingAgainKeepsTheSelectionTheFocusAndTheScroll) {
+    FrameFixture fx;
+    const std::string folder = fx.MakePictures("kept", 60);
+    CMainFrame& frame = fx.Make(700, 500);
+    frame.show();
+    ASSERT_TRUE(frame.BrowseToFolder(folder, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 60); }));
+    CFileListCtrl& list = *frame.FileList();
+    const auto pathAt = [&](int row) { return frame.FileListModel().EntryAt(row)->GetFullPath(); };
+    const std::string first = pathAt(40);
+    const std::string second = pathAt(44);
+    const std::string gone = pathAt(45);
+    list.SelectRows({40, 44, 45});
+    list.Cursor().Focus(44);
+    QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the grid must scroll for this test";
+    bar->setValue(bar->maximum() / 2);
+    const int scroll = bar->value();
+    frame.TakeSelectionChanged();
+
+    const auto selectedPaths = [&] {
+        std::vector<std::string> paths;
+        for (const CFileObjectPtr& entry : list.Selection()) {
+            paths.push_back(entry->GetFullPath());
+        }
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    // Another program adds one picture and removes a selected one: the grid
+    // stays shown while the folder is listed again.
+    FrameFixture::WritePicture(folder + "/added.JPG", 7);
+    std::filesystem::remove(gone);
+    bool emptied = false;
+    ASSERT_TRUE(fx.PumpUntil([&] {
+        emptied = emptied || frame.FileListModel().rowCount() == 0;
+        return Listed(frame, 60) && frame.FileListModel().RowOfPath(gone) < 0 &&
+               frame.FileListModel().RowOfPath(folder + "/added.JPG") >= 0;
+    }));
+    EXPECT_FALSE(emptied) << "no loading text between the two listings";
+    EXPECT_EQ(selectedPaths(), (std::vector<std::string>{first, second}));
+    ASSERT_TRUE(list.Focused());
+    EXPECT_EQ(list.Focused()->GetFullPath(), second);
+    EXPECT_EQ(bar->value(), scroll);
+    EXPECT_TRUE(frame.TakeSelectionChanged()) << "the info bar hears of the smaller selection";
+
+    // A name being typed survives another change to the folder.
+    frame.FileListModel().BeginRename();
+    ASSERT_TRUE(list.IsRenaming());
+    list.RenameEditor()->setText(QStringLiteral("half typed"));
+    list.RenameEditor()->setCursorPosition(4);
+    FrameFixture::WritePicture(folder + "/more.JPG", 8);
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 61); }));
+    ASSERT_TRUE(list.IsRenaming());
+    EXPECT_EQ(list.RenameEditor()->text(), "half typed");
+    EXPECT_EQ(list.RenameEditor()->cursorPosition(), 4);
+    EXPECT_EQ(list.Focused()->GetFullPath(), second);
+    QTest::keyClick(list.RenameEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(list.IsRenaming());
+    EXPECT_TRUE(std::filesystem::exists(second)) << "Escape renames nothing";
+    const int renamedAt = bar->value(); // the editor brought its cell into view
+
+    // Refresh shows the loading text and comes back to the same view.
+    frame.Refresh();
+    EXPECT_EQ(frame.FileListModel().rowCount(), 0);
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 61); }));
+    EXPECT_EQ(selectedPaths(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(bar->value(), renamedAt);
+
+    // Another place starts with nothing selected.
+    const std::string other = fx.MakePictures("other", 3);
+    ASSERT_TRUE(frame.BrowseToFolder(other, true));
+    ASSERT_TRUE(fx.PumpUntil([&] { return Listed(frame, 3); }));
+    EXPECT_EQ(list.Cursor().SelectedCount(), 0);
 }

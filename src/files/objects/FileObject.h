@@ -134,10 +134,10 @@ inline bool FileObjectLess(const CFileObjectPtr& a, const CFileObjectPtr& b) {
 
 template <> struct TableTraits<CFileObjectPtr> {
     static bool IsEmpty(const CFileObjectPtr& h) { return !h; }
-    // The same folder-ness and the same name ignoring case; the path is not compared.
-    static bool Equal(const CFileObjectPtr& a, const CFileObjectPtr& b) {
-        return CompareFileObjects(a, b) == 0;
-    }
+    // The same object. The registry keeps one object per full path, so two
+    // photos of one name from two cards are two entries of an album, a
+    // search result or the basket, and neither hides the other.
+    static bool Equal(const CFileObjectPtr& a, const CFileObjectPtr& b) { return a == b; }
 };
 
 using CFileObjectTable = Table<CFileObjectPtr, CFileObjectPtr>;

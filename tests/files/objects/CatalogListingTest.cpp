@@ -211,3 +211,39 @@ TEST(QuickSearch, ThousandsOfHitsAreListedWithTheirMetadata) {
     }
     EXPECT_EQ(RawColumn(c.path, "SELECT COUNT(*) FROM assets WHERE filename='h7.jpg'")[0], "0");
 }
+
+TEST(AlbumListing, TwoPhotosOfOneNameFromTwoCardsAreBothListed) {
+    SearchCatalog c;
+    CCatalog catalog(c.path);
+    catalog.OpenMain();
+    catalog.InsertAlbum("Cards", "Cards", "", 0, 0, 0);
+    const std::int32_t album = std::stoi(RawColumn(c.path, "SELECT MAX(id) FROM albums")[0]);
+    std::vector<CFileObjectPtr> photos;
+    for (const char* card : {"/card1/DCIM/", "/card2/DCIM/"}) {
+        const std::string folder = c.home.Root() + card;
+        std::filesystem::create_directories(folder);
+        testsupport::WriteFile(folder + "IMG_0001.JPG", "x");
+        CFileObjectPtr h =
+            c.registry->GetFileObject(folder + "IMG_0001.JPG", c.registry->FolderIdForPath(folder));
+        h->isimage = true;
+        catalog.SaveAsset(h.get());
+        catalog.AddToAlbum(album, h.get());
+        photos.push_back(h);
+    }
+    // The listing table the grid shows, as the album job fills it.
+    CFileObjectRefTable listing;
+    CCatalogListing(catalog, *c.registry).ListAlbumAssets(album, listing);
+    ASSERT_EQ(listing.GetCount(), 2);
+    std::set<std::string> paths;
+    for (const auto& h : listing) {
+        paths.insert(h->GetFullPath());
+    }
+    EXPECT_EQ(paths, (std::set<std::string>{photos[0]->GetFullPath(), photos[1]->GetFullPath()}));
+    // Added one by one (the basket, a folder's listing), neither hides the other.
+    CFileObjectRefTable basket;
+    for (const auto& h : listing) {
+        basket.Add(h);
+        basket.Add(h);
+    }
+    EXPECT_EQ(basket.GetCount(), 2);
+}

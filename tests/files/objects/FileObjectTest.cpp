@@ -67,19 +67,25 @@ TEST(FileObjectTable, GrowsBy64AndIgnoresBadIndices) {
     table.RemoveAt(0);
     EXPECT_EQ(table.GetCount(), 159);
     EXPECT_EQ(table.GetAt(0)->GetFileName(), "1.jpg") << "later elements move down";
-    table.Remove(o.Make("/elsewhere/5.JPG"));
-    EXPECT_EQ(table.GetAt(4)->GetFileName(), "6.jpg") << "equal by name ignoring case";
+    table.Remove(o.Make("/elsewhere/5.jpg"));
+    EXPECT_EQ(table.GetCount(), 159) << "another file of the same name is another entry";
+    table.Remove(o.Make("/p/5.jpg"));
+    EXPECT_EQ(table.GetAt(4)->GetFileName(), "6.jpg") << "the same object goes";
     EXPECT_FALSE(table.GetAt(500));
 }
 
-TEST(FileObjectTable, STableRefusesTheSameNameFromAnotherFolder) {
+TEST(FileObjectTable, STableRefusesOnlyTheSameFile) {
     Objects o;
     CFileObjectSTable table;
-    table.Add(o.Make("/a/IMG_1.jpg"));
-    table.Add(o.Make("/b/img_1.JPG"));
-    table.Add(o.Make("/b/img_1.JPG", true));
-    EXPECT_EQ(table.GetCount(), 2) << "a folder of the same name is different";
-    EXPECT_EQ(table.Find(o.Make("/c/Img_1.Jpg"))->GetFullPath(), "/a/IMG_1.jpg");
+    table.Add(o.Make("/card1/DCIM/IMG_0001.JPG"));
+    table.Add(o.Make("/card2/DCIM/IMG_0001.JPG"));
+    table.Add(o.Make("/card2/DCIM/img_0001.jpg"));
+    table.Add(o.Make("/card1/DCIM/IMG_0001.JPG"));
+    ASSERT_EQ(table.GetCount(), 3) << "one entry per file; the same file once";
+    EXPECT_EQ(table.GetAt(1)->GetFullPath(), "/card2/DCIM/IMG_0001.JPG");
+    EXPECT_EQ(table.Find(o.Make("/card2/DCIM/img_0001.jpg"))->GetFullPath(),
+              "/card2/DCIM/img_0001.jpg");
+    EXPECT_FALSE(table.Find(o.Make("/card3/IMG_0001.JPG"))) << "a name alone finds nothing";
 }
 
 TEST(FileObjectTable, ClearVisitsEveryElementOfARefTableAndReleasesThem) {
