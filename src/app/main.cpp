@@ -116,8 +116,8 @@ private:
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
-    // The embedded browser (print ordering) needs its settings before the
-    // application object exists.
+    // The embedded browser (the help window, print ordering) needs its
+    // settings before the application object exists.
     web::PrepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));

@@ -5,6 +5,7 @@
 #include "catalogue/Catalog.h"
 #include "catalogue/DateTime.h"
 #include "files/objects/FileObjectRegistry.h"
+#include "platform/Paths.h"
 #include "platform/WholeFile.h"
 
 #include <filesystem>
@@ -84,11 +85,11 @@ bool CompleteAssetRow(CCatalog& catalog, const JournalEntry& entry) {
     AssetRecord record;
     record.folderId =
         catalog.LookupFolderId(CFileObjectRegistry::NormaliseFolderPath(FolderPart(entry.from)));
-    record.fileName = CFileObject::LastComponent(entry.from);
+    record.fileName = platform::LastPathComponent(entry.from);
     if (!catalog.LookupAsset(&record) || record.assetId != entry.assetId) {
         return true; // the row was written before the interruption
     }
-    record.fileName = CFileObject::LastComponent(entry.to);
+    record.fileName = platform::LastPathComponent(entry.to);
     record.folderId =
         catalog.LookupFolderId(CFileObjectRegistry::NormaliseFolderPath(FolderPart(entry.to)));
     record.timescanned = DateTime::Now();

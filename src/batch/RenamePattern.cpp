@@ -52,7 +52,7 @@ int ParseDigits(const std::string& text) {
 }
 
 std::string NameExtension(const std::string& path) {
-    const std::string name = CFileObject::LastComponent(path);
+    const std::string name = platform::LastPathComponent(path);
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
@@ -92,7 +92,7 @@ std::vector<RenameRow> PlanRename(const std::vector<RenameItem>& items,
         if (!InScope(item, options.scope)) {
             continue;
         }
-        RenameRow row{position, CFileObject::LastComponent(item.path),
+        RenameRow row{position, platform::LastPathComponent(item.path),
                       NewName(options, position, item.path), RowState::Ready};
         const std::string target = FolderPart(item.path) + row.to;
         if (row.to.size() > kMaxNameBytes) {

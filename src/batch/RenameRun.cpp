@@ -5,6 +5,7 @@
 #include "catalogue/Catalog.h"
 #include "files/operations/FileOperations.h"
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,7 @@ FailedItem Classify(const std::string& from, const std::string& to, int error) {
         return {from, FailureReason::Gone, {}};
     }
     if (EntryExists(to)) {
-        return {from, FailureReason::NameTaken, CFileObject::LastComponent(to)};
+        return {from, FailureReason::NameTaken, platform::LastPathComponent(to)};
     }
     if (!platform::IsFolderWritable(FolderPart(from))) {
         return {from, FailureReason::FolderReadOnly, {}};

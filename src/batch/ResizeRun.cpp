@@ -1,9 +1,9 @@
 #include "batch/ResizeRun.h"
 
-#include "files/objects/FileObject.h"
 #include "files/properties/ImageProperties.h"
 #include "imaging/Image.h"
 #include "imaging/ImageFormats.h"
+#include "platform/Paths.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ std::vector<CopyPlan> PlanCopies(const std::vector<std::string>& sources,
         const auto [first, inserted] = firstTarget.emplace(plans[i].target, i);
         if (!inserted) {
             plans[i].refusal = FailedItem{sources[i], FailureReason::CopyRepeats,
-                                          CFileObject::LastComponent(sources[first->second])};
+                                          platform::LastPathComponent(sources[first->second])};
         }
     }
     return plans;

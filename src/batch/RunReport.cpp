@@ -1,6 +1,6 @@
 #include "batch/RunReport.h"
 
-#include "files/objects/FileObject.h"
+#include "platform/Paths.h"
 
 namespace batch {
 namespace {
@@ -57,7 +57,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 } // namespace
 
 std::string FailureLine(const FailedItem& item) {
-    return CFileObject::LastComponent(item.path) + ": " + Why(item);
+    return platform::LastPathComponent(item.path) + ": " + Why(item);
 }
 
 std::string RenameSummary(const RunReport& report) {

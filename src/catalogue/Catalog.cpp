@@ -1,23 +1,20 @@
 #include "catalogue/Catalog.h"
 
-#include <mutex>
+#include "platform/SharedValue.h"
 
 namespace catalogue {
 namespace {
 
-std::mutex g_pathMutex;
-std::string g_catalogPath;
+platform::SharedValue<std::string> g_catalogPath;
 
 } // namespace
 
 void SetCatalogPath(const std::string& path) {
-    std::lock_guard lock(g_pathMutex);
-    g_catalogPath = path;
+    g_catalogPath.Set(path);
 }
 
 std::string GetCatalogPath() {
-    std::lock_guard lock(g_pathMutex);
-    return g_catalogPath;
+    return g_catalogPath.Get();
 }
 
 bool CheckCatalogueFile(const std::string& path, std::string& error) {

@@ -129,7 +129,11 @@ int RunIndex(const std::vector<std::string>& args) {
         } else if (!arg.empty() && arg[0] == '-') {
             return UsageError("unknown option '" + EscapedText(arg) + "'", kIndexUsage);
         } else if (!platform::IsDirectory(arg)) {
-            return UsageError("'" + EscapedText(arg) + "' is not a folder", kIndexUsage);
+            // Piece by piece: GCC 12 warns falsely about "'" + string at -O3.
+            std::string message(1, '\'');
+            message += EscapedText(arg);
+            message += "' is not a folder";
+            return UsageError(message, kIndexUsage);
         } else {
             folders.push_back(AbsolutePath(arg));
         }

@@ -71,10 +71,7 @@ std::string AbsolutePath(const std::string& path) {
         char cwd[PATH_MAX];
         absolute = platform::JoinPath(getcwd(cwd, sizeof cwd) != nullptr ? cwd : "", path);
     }
-    while (absolute.size() > 1 && absolute.back() == '/') {
-        absolute.pop_back();
-    }
-    return absolute;
+    return platform::WithoutTrailingSlash(absolute);
 }
 
 bool OpenUserCatalogue(CatalogueLocation& where, std::string& error) {

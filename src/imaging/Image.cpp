@@ -39,14 +39,8 @@ CxImage& CxImage::operator=(CxImage&& other) noexcept {
     if (this == &other) {
         return *this;
     }
-    m_head = other.m_head;
-    m_effWidth = other.m_effWidth;
-    m_palette = std::move(other.m_palette);
-    m_bits = std::move(other.m_bits);
-    m_alpha = std::move(other.m_alpha);
-    m_selection = std::move(other.m_selection);
-    m_selectionBox = other.m_selectionBox;
     CopySettings(other);
+    TakePixels(std::move(other));
     m_lastError = std::move(other.m_lastError);
     other.Destroy();
     return *this;

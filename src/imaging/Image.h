@@ -215,6 +215,10 @@ public:
                      CxImage& target) const;
     bool ResampleTo(std::uint32_t width, std::uint32_t height);
     std::unique_ptr<DeviceBitmap> ToDeviceBitmap() const;
+    // The picture over opaque white: alpha and the transparent colour are
+    // blended away into a 24-bit picture; one with neither comes back as it
+    // is (the bitmap a thumbnail keeps).
+    CxImage FlattenedOnWhite() const;
 
     // Depth changes used by the operations and the codecs: widening keeps
     // every colour; narrowing maps to the given palette (or a grey ramp).

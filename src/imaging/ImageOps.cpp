@@ -34,6 +34,26 @@ ImageRect MaskBox(const std::vector<std::uint8_t>& mask, std::int32_t width, std
     return box;
 }
 
+// Alpha of a pixel counting the transparent colour as fully transparent.
+std::uint8_t PixelAlpha(const CxImage& picture, std::int64_t x, std::int64_t y, RgbQuad colour) {
+    if (picture.AlphaIsValid()) {
+        return picture.AlphaGet(x, y);
+    }
+    if (!picture.IsTransparent()) {
+        return 255;
+    }
+    if (picture.GetBpp() <= 8) {
+        return picture.GetPixelIndex(x, y) == picture.GetTransIndex() ? 0 : 255;
+    }
+    const RgbQuad t = picture.GetTransColor();
+    const bool same = colour.red == t.red && colour.green == t.green && colour.blue == t.blue;
+    return same ? 0 : 255;
+}
+
+std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a) {
+    return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
+}
+
 } // namespace
 
 bool CxImage::IncreaseBpp(std::uint32_t bpp) {
@@ -512,4 +532,23 @@ std::unique_ptr<DeviceBitmap> CxImage::ToDeviceBitmap() const {
         }
     }
     return bitmap;
+}
+
+CxImage CxImage::FlattenedOnWhite() const {
+    if (!AlphaIsValid() && !IsTransparent()) {
+        return *this;
+    }
+    CxImage out;
+    if (!out.Create(Width(), Height(), 24)) {
+        return out;
+    }
+    for (std::uint32_t y = 0; y < Height(); ++y) {
+        for (std::uint32_t x = 0; x < Width(); ++x) {
+            const RgbQuad c = GetPixelColor(x, y);
+            const std::uint8_t a = PixelAlpha(*this, x, y, c);
+            out.SetPixelColor(
+                x, y, MakeRgb(OverWhite(c.red, a), OverWhite(c.green, a), OverWhite(c.blue, a)));
+        }
+    }
+    return out;
 }

@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex; // guards m_account
     AccountInfo m_account;
 };
 

@@ -26,8 +26,8 @@ struct FileTransferInfo {
         return values;
     }
 
-    mutable std::mutex mutex;
-    Values values; // guarded by mutex
+    mutable std::mutex mutex; // guards values
+    Values values;
 };
 
 } // namespace online

@@ -58,7 +58,7 @@ struct CProtocol_v1::Shared {
     const ProtocolOptions options;
     const std::shared_ptr<SharedAccount> account = std::make_shared<SharedAccount>();
 
-    mutable std::mutex mutex;
+    mutable std::mutex mutex;      // guards every member below but the two signals
     std::condition_variable wake;  // a request or the quit was handed over
     std::condition_variable ended; // the thread has ended
     bool quit = false;

@@ -2,8 +2,7 @@
 
 #include "catalogue/CppSQLite3.h"
 #include "online/SyncStatements.h"
-
-#include <strings.h>
+#include "platform/TextCase.h"
 
 namespace online {
 namespace {
@@ -70,7 +69,7 @@ SyncPhotoRow ReadSyncPhotoRow(const CppSQLite3Query& query) {
 
 bool IsPrivateImageColumn(const std::string& column) {
     for (const char* name : {"assetid", "makernote", "type", "orientation"}) {
-        if (strcasecmp(column.c_str(), name) == 0) {
+        if (platform::EqualsIgnoringCase(column, name)) {
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "online/Concat.h"
 #include "online/XmlText.h"
+#include "platform/ThreadChecks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -498,10 +499,12 @@ bool CXmlDocument::IsWellFormedDocument() const {
 // --- Index storage ---------------------------------------------------------
 
 CXmlDocument::ElementRecord& CXmlDocument::Record(std::uint32_t index) {
+    ORVANTA_ASSERT_INDEX(index, m_count);
     return m_segments[index / kSegmentSize][index % kSegmentSize];
 }
 
 const CXmlDocument::ElementRecord& CXmlDocument::Record(std::uint32_t index) const {
+    ORVANTA_ASSERT_INDEX(index, m_count);
     return m_segments[index / kSegmentSize][index % kSegmentSize];
 }
 

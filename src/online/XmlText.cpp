@@ -34,28 +34,6 @@ std::string Escape(std::string_view text, bool quotes) {
     return out;
 }
 
-bool AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return false;
-    }
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return true;
-}
-
 int DigitValue(char c, bool hex) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -86,7 +64,7 @@ std::size_t NumericReference(std::string_view text, std::size_t amp, std::string
         code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
     }
     // Code points that UTF-8 cannot carry stay as written, like zero.
-    return AppendUtf8(out, code) ? semicolon + 1 : 0;
+    return platform::AppendUtf8(out, code) ? semicolon + 1 : 0;
 }
 
 struct NamedReference {

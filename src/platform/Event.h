@@ -27,7 +27,7 @@ public:
 private:
     const bool m_manualReset;
     bool m_set;
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex; // guards m_set
     std::condition_variable m_changed;
 };
 

@@ -30,15 +30,6 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
-    size_t slash = trimmed.rfind('/');
-    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
 // A rename that never replaces: the kernel refuses when the target exists,
 // so nothing that appears between a check and the rename is lost. File
 // systems without that flag get the check and then the rename. On failure
@@ -120,7 +111,7 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
     if (!CreateDirectories(files) || !CreateDirectories(info)) {
         return false;
     }
-    const std::string base = BaseName(path);
+    const std::string base = LastPathComponent(path);
     char when[32];
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -194,10 +185,7 @@ std::string HomeTrashDirectory() {
 }
 
 bool MoveToTrash(const std::string& path) {
-    std::string absolute = path;
-    while (absolute.size() > 1 && absolute.back() == '/') {
-        absolute.pop_back();
-    }
+    const std::string absolute = WithoutTrailingSlash(path);
     struct stat st;
     if (absolute.empty() || absolute.front() != '/' || ::lstat(absolute.c_str(), &st) != 0) {
         return false;

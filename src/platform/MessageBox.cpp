@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-std::mutex g_presenterMutex;
+std::mutex g_presenterMutex; // guards g_presenter
 std::shared_ptr<MessageBoxPresenter> g_presenter;
 
 } // namespace

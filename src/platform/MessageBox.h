@@ -57,7 +57,7 @@ public:
     std::vector<MessageBoxRequest> Shown() const;
 
 private:
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex; // guards m_answers and m_shown
     std::deque<MessageBoxAnswer> m_answers;
     std::vector<MessageBoxRequest> m_shown;
 };

@@ -8,7 +8,7 @@ namespace platform {
 struct MessageLoop::Item {
     Message message;
     std::function<void()> function;
-    std::mutex mutex;
+    std::mutex mutex; // guards done and result
     std::condition_variable doneChanged;
     bool done = false;
     std::intptr_t result = 0;

@@ -72,6 +72,8 @@ private:
     void Enqueue(std::shared_ptr<Item> item);
     MessageHandler HandlerFor(WindowHandle window) const;
 
+    // Guards every member below: the UI thread's id, the wake-up, the
+    // windows, the next handle and the queue.
     mutable std::mutex m_mutex;
     std::thread::id m_uiThread;
     std::function<void()> m_wakeUp;

@@ -56,4 +56,11 @@ bool SetWorkingDirectory(const std::string& path);
 // Joins a directory and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// The path without trailing '/'; the root "/" stays as it is.
+std::string WithoutTrailingSlash(std::string path);
+
+// The last component of a path, a trailing '/' ignored: "/media/card/"
+// gives "card"; a path without '/' is its own last component.
+std::string LastPathComponent(const std::string& path);
+
 } // namespace platform

@@ -250,7 +250,7 @@ namespace {
 // One store per file for the life of the process; the file follows the
 // environment, so a test that points XDG_CONFIG_HOME elsewhere gets a new store.
 SettingsStore& StoreFor(const std::string& path) {
-    static std::mutex mutex;
+    static std::mutex mutex; // guards stores
     static std::map<std::string, std::unique_ptr<SettingsStore>> stores;
     std::lock_guard lock(mutex);
     auto& slot = stores[path];

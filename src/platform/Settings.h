@@ -47,11 +47,13 @@ private:
 
     std::optional<std::string> Lookup(std::string_view section, std::string_view name) const;
     bool Store(std::string_view section, std::string_view name, std::optional<std::string> value);
+    // The caller holds m_mutex.
     void ReloadIfChanged() const;
+    // The caller holds m_mutex.
     bool Save() const;
 
     std::string m_path;
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex; // guards m_sections and m_stamp
     mutable std::vector<Section> m_sections;
     mutable std::string m_stamp;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
-// UTF-8 checks shared by the code that takes in outside text. Any thread.
+// UTF-8 checks and encoding shared by the code that takes in outside text.
+// Any thread.
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -40,6 +43,30 @@ inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
         return 0;
     }
     return length;
+}
+
+// Appends the UTF-8 form of `code`; false (and nothing appended) for no
+// character: zero, a surrogate or a code point past U+10FFFF.
+inline bool AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return false;
+    }
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return true;
 }
 
 } // namespace platform

@@ -4,16 +4,22 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
     ~Descriptor() { Close(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+        return *this;
+    }
     int Get() const { return m_fd; }
     // False when closing reported an error (a write the disk refused late).
     bool Close() {
@@ -126,16 +132,25 @@ bool CopyDescriptor(int in, int out) {
     }
 }
 
-FileResult ReadInto(const std::string& path, std::uint64_t maxBytes,
-                    std::vector<std::uint8_t>& out) {
+// Opens a regular file for reading; folders, pipes and devices are refused.
+FileResult OpenRegularFile(const std::string& path, Descriptor& fd, struct stat& info) {
     // Without O_NONBLOCK opening a named pipe would wait for a writer.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    fd = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
         return Failed(FileStatus::CannotOpen, errno);
     }
-    struct stat info {};
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return Failed(FileStatus::NotAFile);
+    }
+    return {};
+}
+
+FileResult ReadInto(const std::string& path, std::uint64_t maxBytes,
+                    std::vector<std::uint8_t>& out) {
+    Descriptor fd;
+    struct stat info {};
+    if (FileResult opened = OpenRegularFile(path, fd, info); !opened) {
+        return opened;
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         return Failed(FileStatus::TooLarge);
@@ -226,13 +241,10 @@ FileResult WriteFileAtomically(const std::string& path, std::span<const std::uin
 }
 
 FileResult CopyFileAtomically(const std::string& from, const std::string& to, Existing existing) {
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (in.Get() < 0) {
-        return Failed(FileStatus::CannotOpen, errno);
-    }
+    Descriptor in;
     struct stat info {};
-    if (::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return Failed(FileStatus::NotAFile);
+    if (FileResult opened = OpenRegularFile(from, in, info); !opened) {
+        return opened;
     }
     return WriteFileAtomically(to, Durability::Unsynced, existing, [&](int out) {
         return ::fchmod(out, info.st_mode & 07777) == 0 && CopyDescriptor(in.Get(), out);

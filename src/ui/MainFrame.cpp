@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
 #include "ui/BarEdit.h"
+#include "ui/HelpDlg.h"
 #include "ui/InfoBar.h"
 #include "ui/MainToolBar.h"
 #include "ui/NavPane.h"
@@ -92,6 +93,8 @@ CMainFrame::~CMainFrame() {
     m_tipEnd.stop();
     m_hoverTimer.stop();
     m_watcher.Stop();
+    delete m_help; // with its browser
+    m_help = nullptr;
     delete m_mountNotifier;
     // The panes go before the objects they draw from; the info bar's
     // handles before the registry; the viewer and the preview let go of
@@ -158,6 +161,7 @@ void CMainFrame::CreatePanes() {
     m_splitter->SetPane(1, m_fileList);
     CreateViewerPanes();
     m_tipOverlay = new TipOutline(this);
+    CreateHelpWindow();
 }
 
 std::intptr_t CMainFrame::OnMessage(const platform::Message& message) {

@@ -13,8 +13,9 @@
 // The navigation pane (pane 0 of the splitter) holds the album tree, the
 // folder tree and the mini-basket. Panes that later parts of the program
 // add plug in where their members are: the info bar, the viewer with its
-// toolbar and film strip, the preview and help windows; each has its
-// rectangle in ui::FrameLayout already.
+// toolbar and film strip, the preview window; each has its rectangle in
+// ui::FrameLayout already. The interactive help window (CHelpDlg) is made
+// with the frame (MainFrameHelp.cpp).
 
 #include "catalogue/AlbumInfo.h"
 #include "files/browse/BrowseManager.h"
@@ -65,6 +66,7 @@ class SettingsStore;
 
 namespace ui {
 
+class CHelpDlg;
 class CAlbumNavTree;
 class CInfoBar;
 class CMainToolBar;
@@ -131,6 +133,12 @@ public:
     // ---- Full screen (the viewer's F key) ----
     void ToggleFullScreen();
     bool IsFullScreenMode() const { return m_fullScreen; }
+
+    // ---- Help: the interactive help window ----
+    // Shows it at the frame's right edge (the Help command, and start-up
+    // while "ShowHelp" is set).
+    void ShowHelpWindow();
+    CHelpDlg* HelpWindow() const { return m_help; }
 
     // ---- Tips: the help window's links point at a pane ----
     void ShowTip(const std::string& name);
@@ -237,10 +245,10 @@ private:
     void ShowLocation(const BrowseLocation& location);
     void AfterHistoryStep(const std::string& text);
     void OpenFromList(const std::string& path);
+    FileListLocation ListLocation() const;
     std::vector<CFileObjectPtr> ShownListing() const;
     CFileObjectPtr FirstSelectedImage() const;
     void SelectInList(const CFileObjectPtr& file);
-    FileListLocation ListLocation() const;
 
     // ---- state (MainFrameState.cpp) ----
     void RestoreGeometry();
@@ -268,6 +276,10 @@ private:
     void OnRenameCommand();
     void OnPasteCommand();
     void OnOpenContainingFolder();
+
+    // ---- help (MainFrameHelp.cpp) ----
+    void CreateHelpWindow();
+    void OpenWebPage(const char* address);
 
     platform::SettingsStore& m_settings;
     std::string m_resourceDir;
@@ -302,7 +314,7 @@ private:
     viewer::CViewerNav* m_filmStrip = nullptr;
     viewer::CViewerToolBar* m_viewerToolBar = nullptr;
     viewer::CPreview* m_preview = nullptr; // a tool window of the frame
-    // Later panes: the help window.
+    CHelpDlg* m_help = nullptr; // hidden until shown
     CommandTarget* m_viewerTarget = nullptr;
     std::function<void()> m_reloadDrives;
     std::function<CFileObjectTable()> m_basketSource;
@@ -321,16 +333,17 @@ private:
     QRect m_normalGeometry;
     bool m_wasMaximized = false;
     bool m_startMaximized = false;
+    bool m_showHelpAtStart = false;
     // A file named on the command line: selected when its folder is listed.
     std::string m_fileToSelect;
-    // "PreviewShow", "PreviewMax": the preview window is shown (in browser
-    // mode), and maximised.
-    bool m_previewShown = false;
-    bool m_previewMaximized = false;
     // What the grid showed before the same place is listed again, or (the
     // flag) what it still shows then.
     std::optional<widgets::FileListKeptView> m_keptView;
     bool m_keepShownView = false;
+    // "PreviewShow", "PreviewMax": the preview window is shown (in browser
+    // mode), and maximised.
+    bool m_previewShown = false;
+    bool m_previewMaximized = false;
 
     BandHit m_hovered = BandHit::Client;
     QBasicTimer m_hoverTimer; // timer 3: repeats the hit test while a button is hovered

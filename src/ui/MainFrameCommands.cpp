@@ -121,6 +121,9 @@ bool CMainFrame::IsCommandAvailable(int id) const {
     case cmd::kRemoveFromAlbum:
     case cmd::kRemoveFromAllAlbums:
     case cmd::kPrint:
+    case cmd::kHelp:
+    case cmd::kOnlineHelp:
+    case cmd::kContactUs:
     case cmd::kOrderPrints:
     case cmd::kSync:
         return true;
@@ -138,8 +141,8 @@ CommandState CMainFrame::CurrentCommandState() const {
     const BrowseLocation* location = m_browse->CurrentLocation();
     state.locationKind = location != nullptr ? location->kind : -1;
     state.thumbSize = m_fileList != nullptr ? m_fileList->ThumbSize() : 150;
-    state.previewShown = m_previewShown;
     state.clipboardHasFiles = m_fileListModel->ClipboardHoldsFiles();
+    state.previewShown = m_previewShown;
     state.nonSystemAlbumSelected = m_albumTree != nullptr && m_albumTree->OffersAlbumCommands();
     return state;
 }
@@ -253,6 +256,15 @@ void CMainFrame::OnCommand(int id) {
         return;
     case cmd::kPrint:
         OnPrint();
+        return;
+    case cmd::kHelp:
+        ShowHelpWindow();
+        return;
+    case cmd::kOnlineHelp:
+        OpenWebPage(ORVANTA_ONLINE_HELP_URL);
+        return;
+    case cmd::kContactUs:
+        OpenWebPage(ORVANTA_CONTACT_URL);
         return;
     case cmd::kOrderPrints:
         OnOrderPrints();

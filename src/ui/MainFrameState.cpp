@@ -9,6 +9,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "ui/HelpDlg.h"
 #include "ui/NavPane.h"
 #include "ui/SimpleSplitter.h"
 #include "ui/Strings.h"
@@ -39,9 +40,13 @@ QRect AvailableDesktop() {
 
 void CMainFrame::RestoreState(const std::vector<std::string>& commandLine) {
     ORVANTA_ASSERT_UI_THREAD();
-    // The first-run dialog ("HasRun") and the help window ("ShowHelp")
-    // are shown here once they exist.
+    // The first-run dialog ("HasRun") is shown here once it exists.
     RestoreGeometry();
+    // The help shows with the frame while its switch is on.
+    m_showHelpAtStart = m_settings.GetInt("", "ShowHelp", 1) != 0;
+    if (m_showHelpAtStart) {
+        m_settings.WriteInt("", "ShowHelp", 1);
+    }
     if (!OpenCommandLine(commandLine)) {
         RestoreLastLocation();
     }
@@ -172,10 +177,15 @@ void CMainFrame::ShowAtStart() {
     if (m_previewShown && m_mode == FrameMode::Browser) {
         m_previewMaximized ? m_preview->showMaximized() : m_preview->show();
     }
+    if (m_showHelpAtStart) {
+        ShowHelpWindow();
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveState();
+    // The help window closes with the frame, so the program ends with it.
+    m_help->close();
     event->accept();
 }
 

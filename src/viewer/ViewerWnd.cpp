@@ -6,6 +6,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/ThreadChecks.h"
 #include "viewer/PictureDisplay.h"
 #include "viewer/Strings.h"
@@ -39,7 +40,7 @@ std::string FormatTitle(const CFileObjectPtr& file) {
     std::string title = kViewerTitle;
     const std::string name = file ? file->GetFileName() : std::string();
     title.replace(title.find("%s"), 2,
-                  name.empty() && file ? CFileObject::LastComponent(file->GetFullPath()) : name);
+                  name.empty() && file ? platform::LastPathComponent(file->GetFullPath()) : name);
     return title;
 }
 

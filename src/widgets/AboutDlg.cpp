@@ -1,5 +1,6 @@
 #include "widgets/AboutDlg.h"
 
+#include "platform/ThreadChecks.h"
 #include "widgets/ControlIds.h"
 #include "widgets/ProgramImages.h"
 #include "widgets/Strings.h"
@@ -18,6 +19,7 @@ constexpr int kMargin = 14;
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CThemeDlg(ctl::kAboutDialog, parent) {
+    ORVANTA_ASSERT_UI_THREAD();
     setObjectName(QStringLiteral("AboutDlg"));
     SetTitle(QStringLiteral("About Orvanta"));
 

@@ -1,5 +1,7 @@
 #include "widgets/ColorPicker.h"
 
+#include "platform/ThreadChecks.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QGridLayout>
@@ -145,6 +147,7 @@ private:
 };
 
 CXColorPickerXP::CXColorPickerXP(QWidget* parent) : QWidget(parent) {
+    ORVANTA_ASSERT_UI_THREAD();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -187,6 +190,7 @@ std::vector<QColor>& CXColorPickerXP::CustomColors() {
 }
 
 void CXColorPickerXP::SetColor(const QColor& color) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_color = color;
     update();
 }
@@ -239,6 +243,7 @@ void CXColorPickerXP::keyPressEvent(QKeyEvent* event) {
 }
 
 void CXColorPickerXP::ShowPopup() {
+    ORVANTA_ASSERT_UI_THREAD();
     auto* popup = new ColorPopup(this);
     popup->adjustSize();
     QPoint at = mapToGlobal(QPoint(0, height()));

@@ -60,6 +60,13 @@ inline constexpr int kColorCustom = 1071;
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 
+// ---- The help window (template 152) ----
+inline constexpr int kHelpDialog = 152; // CHelpDlg
+inline constexpr int kHelpShowOnStartup = 1055;
+inline constexpr int kHelpSearch = 1057;
+inline constexpr int kHelpBrowser = 1058;
+inline constexpr int kHelpHome = 1061;
+
 // ---- The album dialog CNewAlbumDlg (template 133) ----
 inline constexpr int kAlbumDialog = 133;
 inline constexpr int kAlbumName = 101;        // edit, at most 32 characters

@@ -1,6 +1,7 @@
 #include "widgets/GlassButton.h"
 
 #include "imaging/draw/ImageDraw.h"
+#include "platform/ThreadChecks.h"
 #include "widgets/ProgramImages.h"
 
 #include <QPainter>
@@ -21,6 +22,7 @@ constexpr QRgb kFocusFrame = 0xFF3C82C8;
 
 CGlassButton::CGlassButton(const QString& text, const QString& image, QWidget* parent)
     : QAbstractButton(parent), m_image(image) {
+    ORVANTA_ASSERT_UI_THREAD();
     setText(text);
     setAccessibleName(text);
     setFocusPolicy(Qt::StrongFocus);
@@ -29,6 +31,7 @@ CGlassButton::CGlassButton(const QString& text, const QString& image, QWidget* p
 }
 
 void CGlassButton::SetFaceColor(QColor color) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_face = color;
     update();
 }

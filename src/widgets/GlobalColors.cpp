@@ -1,6 +1,7 @@
 #include "widgets/GlobalColors.h"
 
 #include "platform/Settings.h"
+#include "platform/ThreadChecks.h"
 #include "widgets/ColorPicker.h"
 #include "widgets/ControlIds.h"
 #include "widgets/Strings.h"
@@ -35,6 +36,7 @@ constexpr const char* kLabels[kThemeColorCount] = {
 
 CGlobalColors::CGlobalColors(platform::SettingsStore& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings) {
+    ORVANTA_ASSERT_UI_THREAD();
     setWindowTitle(QString::fromUtf8(widgets::kColorDialogTitle));
     setObjectName(QStringLiteral("GlobalColors"));
     m_model.Open(g_themeColors, settings.GetInt("", "ColorMode", kColorModeBlack));
@@ -84,6 +86,7 @@ CGlobalColors::CGlobalColors(platform::SettingsStore& settings, QWidget* parent)
 }
 
 void CGlobalColors::Choose(GlobalColorsModel::Choice choice) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_model.Choose(choice);
     for (CXColorPickerXP* picker : m_pickers) {
         picker->setEnabled(m_model.PickersEnabled());

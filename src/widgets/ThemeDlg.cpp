@@ -1,6 +1,7 @@
 #include "widgets/ThemeDlg.h"
 
 #include "imaging/draw/ImageDraw.h"
+#include "platform/ThreadChecks.h"
 #include "widgets/Strings.h"
 
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ QColor Rgb(unsigned rgb) {
 CThemeDlg::CThemeDlg(int templateId, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_templateId(templateId),
       m_title(QString::fromUtf8(widgets::kAppTitle)) {
+    ORVANTA_ASSERT_UI_THREAD();
     // Labels, check boxes and buttons draw black text straight on the body;
     // edit fields, lists and trees keep their own light background.
     QPalette palette = this->palette();
@@ -39,6 +41,7 @@ CThemeDlg::CThemeDlg(int templateId, QWidget* parent)
 }
 
 void CThemeDlg::SetTitle(const QString& title) {
+    ORVANTA_ASSERT_UI_THREAD();
     m_title = title;
     setWindowTitle(title);
     update(0, 0, width(), kBandHeight);

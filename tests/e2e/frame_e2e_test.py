@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orvanta_session import Session  # noqa: E402
+from orvanta_session import Checks, Session  # noqa: E402
 
 # One plain colour per picture, so each thumbnail can be found on screen.
 COLOURS = {
@@ -47,12 +47,7 @@ def main():
     exe = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     work = tempfile.mkdtemp(prefix="orvanta-e2e-pictures-")
-    failures = []
-
-    def check(condition, what):
-        if not condition:
-            failures.append(what)
-            print("FAILED:", what)
+    check = Checks()
 
     try:
         folder = os.path.join(work, "Holiday")
@@ -112,15 +107,11 @@ def main():
                   "the last location is saved: %r" % general.get("LastNavLocation"))
             check(general.get("LastNavType") == "0", "as a folder")
             check(general.get("thumbsize") == "150", "the thumbnail size is saved")
-            if failures:
+            if check.failures:
                 print(s.log_text())
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

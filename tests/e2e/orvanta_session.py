@@ -96,6 +96,26 @@ class Image:
             out.write(chunk(b"IEND", b""))
 
 
+class Checks:
+    """The failed checks of a test: check(condition, what) notes one, and
+    status() prints the tally and gives the exit status."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, condition, what):
+        if not condition:
+            self.failures.append(what)
+            print("FAILED:", what)
+
+    def status(self):
+        if self.failures:
+            print("%d check(s) failed" % len(self.failures))
+            return 1
+        print("all checks passed")
+        return 0
+
+
 def read_ini(path):
     """The settings file: {section: {name: value}}, "" for the general group."""
     sections = {"": {}}
@@ -144,8 +164,10 @@ class Session:
             os.makedirs(d, exist_ok=True)
         os.makedirs(os.path.join(self.root, "run"), mode=0o700, exist_ok=True)
         closed = "127.0.0.1:9"  # the discard port: nothing listens there
+        # The interactive help stays closed unless a test asks for it.
         self.write_settings({"": {"FirstRunURL": "1", "StaticHost": closed,
-                                  "UpdateURL": "http://%s/update.xml" % closed}})
+                                  "UpdateURL": "http://%s/update.xml" % closed,
+                                  "ShowHelp": "0"}})
         now = time.localtime()
         with open(os.path.join(self.config, "orvanta.INI"), "w") as f:
             f.write("UPDATE_YEAR=%d\nUPDATE_MONTH=%d\nUPDATE_DAY=%d\nUPDATE_HOUR=%d\n"

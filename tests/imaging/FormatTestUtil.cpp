@@ -27,9 +27,7 @@ void ExpectFails(const std::vector<std::uint8_t>& bytes, int type, const std::st
     EXPECT_FALSE(image.IsValid());
 }
 
-} // namespace
-
-bool Convert(std::initializer_list<std::string> args) {
+bool RunConvert(const std::vector<std::string>& args) {
     std::string command = "/usr/bin/convert";
     for (const std::string& a : args) {
         command += " " + Quote(a);
@@ -38,12 +36,29 @@ bool Convert(std::initializer_list<std::string> args) {
     return std::system(command.c_str()) == 0;
 }
 
+} // namespace
+
+bool Convert(std::initializer_list<std::string> args) {
+    return RunConvert(args);
+}
+
+bool ConvertTo(const std::string& source, const std::vector<std::string>& options,
+               const std::string& output) {
+    std::vector<std::string> args = {source};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(output);
+    return RunConvert(args);
+}
+
 std::string MakeColorSource(const std::string& folder) {
     const std::string path = folder + "/color-source.png";
     EXPECT_TRUE(Convert({"-size", "13x7", "gradient:red-blue", "-fill", "yellow", "-draw",
                          "rectangle 2,2 6,5", "-fill", "#30c060", "-draw", "point 12,6", path}));
     return path;
 }
+
+MagickFolder::MagickFolder()
+    : m_color(MakeColorSource(m_home.Temp())), m_bilevel(MakeBilevelSource(m_home.Temp())) {}
 
 std::string MakeBilevelSource(const std::string& folder) {
     const std::string path = folder + "/bilevel-source.png";

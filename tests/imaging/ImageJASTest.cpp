@@ -12,8 +12,7 @@
 namespace {
 
 TEST(ImageJAS, DecodesLikeImageMagick) {
-    testsupport::ScopedTestHome home;
-    const std::string color = imagingtest::MakeColorSource(home.Temp());
+    imagingtest::MagickFolder folder;
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -29,12 +28,8 @@ TEST(ImageJAS, DecodesLikeImageMagick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + color + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        const std::string path = folder.PathOf(c.name);
+        ASSERT_TRUE(imagingtest::ConvertTo(folder.Color(), c.options, path));
         imagingtest::ExpectLikeMagick(path, c.type, 1);
         CxImage detected;
         ASSERT_TRUE(detected.LoadFile(path)) << detected.GetLastError();

@@ -464,6 +464,34 @@ TEST(FitOnCanvas, ScalesCentresAndLeavesTheSourceAlone) {
     EXPECT_EQ(target.GetPixelColor(58, 50), MakeRgb(9, 9, 9, 255));
 }
 
+TEST(FlattenedOnWhite, BlendsAlphaAndTheTransparentColourAway) {
+    CxImage alpha(3, 1, 24);
+    ASSERT_TRUE(alpha.AlphaCreate());
+    const std::uint8_t levels[] = {0, 128, 255};
+    for (std::uint32_t x = 0; x < 3; ++x) {
+        alpha.SetPixelColor(x, 0, MakeRgb(0, 100, 200));
+        alpha.AlphaSet(x, 0, levels[x]);
+    }
+    const CxImage flat = alpha.FlattenedOnWhite();
+    EXPECT_EQ(flat.GetBpp(), 24u);
+    EXPECT_FALSE(flat.AlphaIsValid());
+    EXPECT_EQ(flat.GetPixelColor(0, 0), MakeRgb(255, 255, 255, 255)) << "clear is white";
+    // (c × a + 255 × (255 − a) + 127) / 255: 0 → 127, 100 → 177, 200 → 227.
+    EXPECT_EQ(flat.GetPixelColor(1, 0), MakeRgb(127, 177, 227, 255));
+    EXPECT_EQ(flat.GetPixelColor(2, 0), MakeRgb(0, 100, 200, 255)) << "opaque stays";
+
+    CxImage palette = Pattern(4, 2, 8);
+    palette.SetTransIndex(palette.GetPixelIndex(1, 0));
+    const CxImage keyed = palette.FlattenedOnWhite();
+    EXPECT_EQ(keyed.GetBpp(), 24u);
+    EXPECT_EQ(keyed.GetPixelColor(1, 0), MakeRgb(255, 255, 255, 255));
+
+    const CxImage plain = Pattern(4, 2, 8);
+    const CxImage same = plain.FlattenedOnWhite();
+    EXPECT_EQ(same.GetBpp(), 8u) << "nothing to blend: the picture as it is";
+    EXPECT_TRUE(SamePixels(same, plain));
+}
+
 TEST(ToDeviceBitmap, TwentyFourBitRowsOfThePicture) {
     CxImage image = Pattern(5, 3, 4);
     auto bitmap = image.ToDeviceBitmap();

@@ -12,27 +12,17 @@
 namespace {
 
 TEST(ImagePCX, DecodesEveryDepthLikeImageMagick) {
-    testsupport::ScopedTestHome home;
-    const std::string color = imagingtest::MakeColorSource(home.Temp());
-    const std::string bilevel = imagingtest::MakeBilevelSource(home.Temp());
-    struct Case {
-        const char* name;
-        std::string source;
-        std::vector<std::string> options;
-    } cases[] = {
-        {"24.pcx", color, {}},
-        {"256.pcx", color, {"-colors", "40", "-type", "palette"}},
-        {"16.pcx", color, {"-colors", "9", "-type", "palette"}},
-        {"bw.pcx", bilevel, {"-type", "bilevel"}},
+    imagingtest::MagickFolder folder;
+    const imagingtest::MagickCase cases[] = {
+        {"24.pcx", folder.Color(), {}},
+        {"256.pcx", folder.Color(), {"-colors", "40", "-type", "palette"}},
+        {"16.pcx", folder.Color(), {"-colors", "9", "-type", "palette"}},
+        {"bw.pcx", folder.Bilevel(), {"-type", "bilevel"}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + c.source + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        const std::string path = folder.PathOf(c.name);
+        ASSERT_TRUE(imagingtest::ConvertTo(c.source, c.options, path));
         imagingtest::ExpectLikeMagick(path, imaging::kFormatPcx);
         imagingtest::ExpectBrokenCopiesFail(imagingtest::ReadBytes(path), imaging::kFormatPcx, 128,
                                             false);

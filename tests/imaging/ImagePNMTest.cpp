@@ -14,9 +14,10 @@
 namespace {
 
 TEST(ImagePNM, EveryKindLikeImageMagick) {
-    testsupport::ScopedTestHome home;
-    const std::string color = imagingtest::MakeColorSource(home.Temp());
-    const std::string bilevel = imagingtest::MakeBilevelSource(home.Temp());
+    imagingtest::MagickFolder folder;
+    const std::string& color = folder.Color();
+    const std::string& bilevel = folder.Bilevel();
+    // Plain files (P1 to P3) may end in a blank, so their last byte may not matter.
     struct Case {
         const char* name;
         std::string source;
@@ -34,17 +35,12 @@ TEST(ImagePNM, EveryKindLikeImageMagick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + c.source + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        const std::string path = folder.PathOf(c.name);
+        ASSERT_TRUE(imagingtest::ConvertTo(c.source, c.options, path));
         // Grey pictures come out with 16-bit samples; their rounding to 8
         // bits may differ from ImageMagick's by one.
         imagingtest::ExpectLikeMagick(path, imaging::kFormatPnm,
                                       c.name[1] == '4' || c.name[1] == '1' ? 0 : 1);
-        // Plain files may end in a blank, so their last byte may not matter.
         imagingtest::ExpectBrokenCopiesFail(imagingtest::ReadBytes(path), imaging::kFormatPnm, 8,
                                             !c.plain);
     }

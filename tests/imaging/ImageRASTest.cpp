@@ -18,28 +18,19 @@ void PutBE32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 
 TEST(ImageRAS, DecodesLikeImageMagick) {
-    testsupport::ScopedTestHome home;
-    const std::string color = imagingtest::MakeColorSource(home.Temp());
-    const std::string bilevel = imagingtest::MakeBilevelSource(home.Temp());
-    struct Case {
-        const char* name;
-        std::string source;
-        std::vector<std::string> options;
-    } cases[] = {
+    imagingtest::MagickFolder folder;
+    const std::string& color = folder.Color();
+    const imagingtest::MagickCase cases[] = {
         {"24.ras", color, {}},
         {"24rle.ras", color, {"-compress", "RLE"}},
         {"8.ras", color, {"-colors", "20", "-type", "palette"}},
         {"8rle.ras", color, {"-colors", "20", "-type", "palette", "-compress", "RLE"}},
-        {"1.ras", bilevel, {"-type", "bilevel"}},
+        {"1.ras", folder.Bilevel(), {"-type", "bilevel"}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = home.Temp() + "/" + c.name;
-        std::string command = "/usr/bin/convert '" + c.source + "'";
-        for (const auto& o : c.options) {
-            command += " '" + o + "'";
-        }
-        ASSERT_EQ(std::system((command + " '" + path + "'").c_str()), 0);
+        const std::string path = folder.PathOf(c.name);
+        ASSERT_TRUE(imagingtest::ConvertTo(c.source, c.options, path));
         imagingtest::ExpectLikeMagick(path, imaging::kFormatRas);
         imagingtest::ExpectBrokenCopiesFail(imagingtest::ReadBytes(path), imaging::kFormatRas, 32,
                                             false);

@@ -23,11 +23,11 @@ it and, through them, everything those may include:
     print         files
     batch         files
     widgets       online, print, batch, files/draw   the base of the windows
-    widgets/web   widgets                      the embedded browser
+    widgets/web   widgets                      the embedded browser (Qt WebEngine)
     viewer        widgets
     <sub>/ui      widgets, widgets/web, <sub>  a subsystem's windows over its model
     import        widgets
-    ui            viewer, every <sub>/ui, import     the main frame and its panes
+    ui            viewer, every <sub>/ui, import, widgets/web   the main frame and its panes
     app           ui                           the executable
     cli           files                        orvanta-cli, beside app
 
@@ -55,7 +55,7 @@ RULES = {
     "viewer": ["widgets"],
     "*/ui": ["widgets", "widgets/web", "*"],
     "import": ["widgets"],
-    "ui": ["viewer", "*/ui", "import"],
+    "ui": ["viewer", "*/ui", "import", "widgets/web"],
     "app": ["ui"],
     "cli": ["files"],
 }

@@ -55,3 +55,23 @@ TEST(Paths, CreateDirectoryIsOneLevel) {
     EXPECT_TRUE(platform::CreateDirectories(deep));
     EXPECT_TRUE(platform::CreateDirectory(deep)) << "an existing directory is fine";
 }
+
+TEST(Paths, TrailingSlashesAndTheLastComponent) {
+    struct Case {
+        const char* path;
+        const char* withoutSlash;
+        const char* last;
+    } cases[] = {
+        {"/media/card/", "/media/card", "card"},
+        {"/media/card//", "/media/card", "card"},
+        {"/media/card", "/media/card", "card"},
+        {"/", "/", ""},
+        {"//", "/", ""},
+        {"photo.jpg", "photo.jpg", "photo.jpg"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::WithoutTrailingSlash(c.path), c.withoutSlash) << c.path;
+        EXPECT_EQ(platform::LastPathComponent(c.path), c.last) << c.path;
+    }
+}

@@ -133,12 +133,13 @@ TEST(WriteFileAtomically, ThreadsWritingOneFileEachLeaveOneWholeVersion) {
     constexpr int kThreads = 8;
     constexpr std::size_t kSize = 1 << 20;
     std::vector<std::thread> writers;
-    std::vector<bool> written(kThreads);
+    // One byte per writer (not std::vector<bool>, whose bits share words).
+    std::vector<char> written(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&, t] {
             const std::vector<std::uint8_t> bytes(kSize, static_cast<std::uint8_t>('a' + t));
-            written[t] =
-                static_cast<bool>(platform::WriteFileAtomically(path, bytes, Durability::Unsynced));
+            written[t] = static_cast<char>(static_cast<bool>(
+                platform::WriteFileAtomically(path, bytes, Durability::Unsynced)));
         });
     }
     for (std::thread& writer : writers) {

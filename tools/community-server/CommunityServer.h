@@ -46,7 +46,7 @@ public:
 
 private:
     std::ostream& m_log;
-    std::mutex m_logMutex;
+    std::mutex m_logMutex; // guards writes to m_log
     std::unique_ptr<httplib::Server> m_server;
     bool m_secure = false;
     std::vector<std::unique_ptr<Service>> m_services;

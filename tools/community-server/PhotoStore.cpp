@@ -1,15 +1,16 @@
 #include "PhotoStore.h"
 
 #include "online/XmlText.h"
+#include "platform/WholeFile.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 namespace community {
 namespace {
@@ -71,21 +72,6 @@ std::string PasswordHash(const std::string& password, const std::string& salt) {
 
 std::string HtmlEscape(const std::string& text) {
     return online::XmlEscapeAttribute(text);
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& content) {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out.flush()) {
-            std::filesystem::remove(temp);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    return !error;
 }
 
 } // namespace
@@ -403,7 +389,10 @@ UploadOutcome PhotoStore::StorePhoto(std::int64_t accountId, const std::string& 
         std::filesystem::remove(entry.path());
     }
     for (const UploadFile* file : kept) {
-        if (!WriteFileAtomically(directory + "/" + file->sizeName + ".jpg", file->content)) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->content.data());
+        if (!platform::WriteFileAtomically(directory + "/" + file->sizeName + ".jpg",
+                                           {bytes, file->content.size()},
+                                           platform::Durability::Unsynced)) {
             throw DatabaseError("cannot write " + directory);
         }
         m_db.Prepare("INSERT OR REPLACE INTO photofiles VALUES (?1, ?2, ?3, ?4)")

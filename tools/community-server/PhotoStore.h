@@ -115,10 +115,11 @@ public:
     std::string ViewHtml(std::int64_t accountId);
 
 private:
-    std::vector<PhotoSize> SizesOf(std::int64_t accountId);
-    // The client ids a computer of the account has in the table.
+    // The client ids a computer of the account has in the table; takes the lock.
     std::vector<std::int64_t> ClientIds(const char* table, std::int64_t accountId,
                                         const std::string& compid);
+    // The caller holds m_mutex for these four.
+    std::vector<PhotoSize> SizesOf(std::int64_t accountId);
     std::optional<std::int64_t> PhotoRow(std::int64_t accountId, const std::string& compid,
                                          std::int64_t clientId);
     void WriteDescription(std::int64_t photoRow, const PhotoInput& photo);
@@ -126,7 +127,7 @@ private:
     std::string PhotoDirectory(std::int64_t photoRow) const;
 
     std::string m_dataDirectory;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards m_db and the photo files below m_dataDirectory
     Database m_db;
 };
 

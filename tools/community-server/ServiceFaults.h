@@ -45,7 +45,7 @@ public:
     FaultAction Before(const std::string& step);
 
 private:
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards every member below but m_released
     std::condition_variable m_released;
     std::vector<Fault> m_faults;
     std::uint64_t m_holds = 0;    // holds begun, each one's ticket

@@ -3,6 +3,7 @@
 #include "batch/ResizeRun.h"
 #include "batch/Strings.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/ThreadChecks.h"
 #include "widgets/ControlIds.h"
 
@@ -129,7 +130,7 @@ void CResizeDlg::UpdateExamples() {
     QString name;
     if (!m_sources.empty() && batch::CheckResizeOptions(options) == batch::ResizeProblem::None) {
         name = QStringLiteral("Copies are named like %1")
-                   .arg(QString::fromStdString(CFileObject::LastComponent(
+                   .arg(QString::fromStdString(platform::LastPathComponent(
                        batch::ResizedCopyPath(m_sources.front(), options.appendText))));
     }
     m_nameExample->setText(name);

@@ -7,26 +7,18 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"
+#include "platform/ThreadChecks.h"
 
 #include <algorithm>
-
-namespace {
-
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-} // namespace
 
 CBrowseManager::CBrowseManager(CFileObjectRegistry& registry, platform::WindowHandle defaultWindow,
                                std::string thumbnailDir)
     : m_registry(registry), m_listing(std::make_unique<CFileObjectRefTable>()),
       m_copies(std::make_unique<CFileObjectRefTable>()), m_defaultWindow(defaultWindow),
       m_desktopName(kDesktopName), m_desktopPath(platform::DesktopDirectory()),
-      m_driveListName(kDriveListName), m_thumbnailDir(std::move(thumbnailDir)) {}
+      m_driveListName(kDriveListName), m_thumbnailDir(std::move(thumbnailDir)) {
+    ORVANTA_ASSERT_UI_THREAD();
+}
 
 CBrowseManager::~CBrowseManager() {
     // Album, search and copy jobs are not told to quit: they run to their end.
@@ -123,7 +115,34 @@ bool CBrowseManager::AnyJobRegistered() const {
 
 bool CBrowseManager::IsThumbnailCache(const std::string& folder) const {
     return !m_thumbnailDir.empty() &&
-           WithoutTrailingSlash(folder) == WithoutTrailingSlash(m_thumbnailDir);
+           platform::WithoutTrailingSlash(folder) == platform::WithoutTrailingSlash(m_thumbnailDir);
+}
+
+int CBrowseManager::RefuseThumbnailCache() {
+    platform::ShowMessageBox(kThumbnailCacheMessage, platform::MessageBoxButtons::Ok);
+    Refresh();
+    return 0;
+}
+
+const BrowseLocation* CBrowseManager::CurrentLocation() const {
+    ORVANTA_ASSERT_UI_THREAD();
+    return m_current;
+}
+
+int CBrowseManager::HistoryIndex() const {
+    ORVANTA_ASSERT_UI_THREAD();
+    return m_historyIndex;
+}
+
+int CBrowseManager::HistorySize() const {
+    ORVANTA_ASSERT_UI_THREAD();
+    return static_cast<int>(m_history.size());
+}
+
+const BrowseLocation& CBrowseManager::HistoryAt(int index) const {
+    ORVANTA_ASSERT_UI_THREAD();
+    ORVANTA_ASSERT_INDEX(index, m_history.size());
+    return *m_history[static_cast<size_t>(index)];
 }
 
 void CBrowseManager::AddHistory(BrowseLocation location) {
@@ -136,20 +155,20 @@ void CBrowseManager::AddHistory(BrowseLocation location) {
 }
 
 int CBrowseManager::BrowseDriveList() {
+    ORVANTA_ASSERT_UI_THREAD();
     StartJob(kListingStore, kQuitListingSide, m_listing.get(),
              [this](const Token& token) { RunDriveListJob(*this, token, m_defaultWindow); });
     return 1;
 }
 
 int CBrowseManager::BrowseFolder(const std::string& path, bool addToHistory) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (platform::EqualsIgnoringCase(path, m_driveListName)) {
         return BrowseDriveList();
     }
     std::string folder = platform::EqualsIgnoringCase(path, m_desktopName) ? m_desktopPath : path;
     if (IsThumbnailCache(folder)) {
-        platform::ShowMessageBox(kThumbnailCacheMessage, platform::MessageBoxButtons::Ok);
-        Refresh();
-        return 0;
+        return RefuseThumbnailCache();
     }
     if (addToHistory) {
         AddHistory(BrowseLocation{path, BrowseLocation::kFolder, -1, {}});
@@ -164,6 +183,7 @@ int CBrowseManager::BrowseFolder(const std::string& path, bool addToHistory) {
 
 int CBrowseManager::BrowseFolders(const std::vector<std::string>& folders,
                                   platform::WindowHandle window, bool imagesOnly) {
+    ORVANTA_ASSERT_UI_THREAD();
     std::vector<std::string> list;
     for (const std::string& folder : folders) {
         if (platform::EqualsIgnoringCase(folder, m_driveListName)) {
@@ -172,9 +192,7 @@ int CBrowseManager::BrowseFolders(const std::vector<std::string>& folders,
         list.push_back(platform::EqualsIgnoringCase(folder, m_desktopName) ? m_desktopPath
                                                                            : folder);
         if (IsThumbnailCache(list.back())) {
-            platform::ShowMessageBox(kThumbnailCacheMessage, platform::MessageBoxButtons::Ok);
-            Refresh();
-            return 0;
+            return RefuseThumbnailCache();
         }
     }
     StartJob(kListingStore, kQuitListingSide, m_listing.get(),
@@ -185,6 +203,7 @@ int CBrowseManager::BrowseFolders(const std::vector<std::string>& folders,
 }
 
 int CBrowseManager::BrowseAlbum(const AlbumInfo& album) {
+    ORVANTA_ASSERT_UI_THREAD();
     AddHistory(BrowseLocation{album.name, BrowseLocation::kAlbum, album.id, album});
     StartAlbumJob(album);
     return 1;
@@ -197,6 +216,7 @@ void CBrowseManager::StartAlbumJob(const AlbumInfo& album) {
 }
 
 int CBrowseManager::Search(const std::string& query, bool addToHistory) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (addToHistory) {
         AddHistory(BrowseLocation{query, BrowseLocation::kSearch, -1, {}});
     }
@@ -207,6 +227,7 @@ int CBrowseManager::Search(const std::string& query, bool addToHistory) {
 }
 
 void CBrowseManager::ShowBasket(const CFileObjectTable& basket, bool addToHistory) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (addToHistory) {
         AddHistory(BrowseLocation{kMiniBasketName, BrowseLocation::kBasket, -1, {}});
     }
@@ -223,6 +244,7 @@ void CBrowseManager::ShowBasket(const CFileObjectTable& basket, bool addToHistor
 }
 
 void CBrowseManager::StartThumbnails(platform::WindowHandle window) {
+    ORVANTA_ASSERT_UI_THREAD();
     const platform::WindowHandle report =
         platform::MessageLoop::Instance().IsWindow(window) ? window : m_defaultWindow;
     StartJob(kThumbnailStore, 1u << kThumbnailStore, nullptr,
@@ -231,6 +253,7 @@ void CBrowseManager::StartThumbnails(platform::WindowHandle window) {
 
 void CBrowseManager::ScanComputer(platform::WindowHandle window,
                                   const std::vector<std::string>& roots) {
+    ORVANTA_ASSERT_UI_THREAD();
     StartJob(kListingStore, kQuitListingSide, m_listing.get(),
              [this, window, roots](const Token& token) {
                  RunComputerScanJob(*this, token, window, roots);
@@ -239,10 +262,16 @@ void CBrowseManager::ScanComputer(platform::WindowHandle window,
 
 void CBrowseManager::CopyIntoFolder(platform::WindowHandle window, const std::string& destination,
                                     const CFileObjectTable& sources, bool move) {
+    ORVANTA_ASSERT_UI_THREAD();
     StartJob(kCopyStore, kQuitListingSide | (1u << kCopyStore), m_copies.get(),
              [this, window, destination, sources, move](const Token& token) {
                  RunCopyJob(*this, token, window, destination, sources, move);
              });
+}
+
+void CBrowseManager::SetBasketSource(std::function<CFileObjectTable()> source) {
+    ORVANTA_ASSERT_UI_THREAD();
+    m_basketSource = std::move(source);
 }
 
 void CBrowseManager::Rebrowse(const BrowseLocation& location, bool& refused) {
@@ -263,23 +292,12 @@ void CBrowseManager::Rebrowse(const BrowseLocation& location, bool& refused) {
     }
 }
 
-std::string CBrowseManager::Back() {
+std::string CBrowseManager::StepHistory(int delta) {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_history.empty()) {
         return {};
     }
-    m_historyIndex = std::max(0, m_historyIndex - 1);
-    m_current = m_history[static_cast<size_t>(m_historyIndex)].get();
-    const BrowseLocation location = *m_current;
-    bool refused;
-    Rebrowse(location, refused);
-    return refused ? std::string() : location.text;
-}
-
-std::string CBrowseManager::Forward() {
-    if (m_history.empty()) {
-        return {};
-    }
-    m_historyIndex = std::min(static_cast<int>(m_history.size()) - 1, m_historyIndex + 1);
+    m_historyIndex = std::clamp(m_historyIndex + delta, 0, static_cast<int>(m_history.size()) - 1);
     m_current = m_history[static_cast<size_t>(m_historyIndex)].get();
     const BrowseLocation location = *m_current;
     bool refused;
@@ -288,6 +306,7 @@ std::string CBrowseManager::Forward() {
 }
 
 void CBrowseManager::Refresh() {
+    ORVANTA_ASSERT_UI_THREAD();
     if (m_current == nullptr) {
         return;
     }

@@ -4,8 +4,10 @@
 // window shows: the listing table, the current location and the history.
 // Each kind of job has its own thread store; starting a listing quits the
 // jobs it replaces without waiting for them, and shutdown waits until no
-// job runs. Operations are called on the user-interface thread; the jobs
-// fill the tables under the listing lock and report by posted messages.
+// job runs. Operations are called on the user-interface thread (debug
+// builds check it); the jobs (ListingJobs.h, IndexingJobs.h) fill the
+// tables under the listing lock, end through the manager's end and stop
+// protocols, and report by posted messages.
 //
 // Lock order: the listing lock may be held when the registry lock is taken
 // (releasing handles, getting file objects), never the reverse.
@@ -74,26 +76,24 @@ public:
     void CopyIntoFolder(platform::WindowHandle window, const std::string& destination,
                         const CFileObjectTable& sources, bool move);
     // Where Back, Forward and Refresh find the basket's current content.
-    void SetBasketSource(std::function<CFileObjectTable()> source) {
-        m_basketSource = std::move(source);
-    }
+    void SetBasketSource(std::function<CFileObjectTable()> source);
 
     // Re-browse the previous or next history entry; its text, or "" when a
     // folder browse was refused.
-    std::string Back();
-    std::string Forward();
+    std::string Back() { return StepHistory(-1); }
+    std::string Forward() { return StepHistory(+1); }
     void Refresh();
 
-    // ---- What the window reads. Take ListingLock() around the tables. ----
+    // ---- What the window and the jobs read. Take ListingLock() around the tables. ----
     std::recursive_mutex& ListingLock() { return m_listingLock; }
     CFileObjectRefTable& ListingTable() { return *m_listing; }
     CFileObjectRefTable& CopyTable() { return *m_copies; }
-    const BrowseLocation* CurrentLocation() const { return m_current; }
-    int HistoryIndex() const { return m_historyIndex; }
-    int HistorySize() const { return static_cast<int>(m_history.size()); }
-    const BrowseLocation& HistoryAt(int index) const {
-        return *m_history[static_cast<size_t>(index)];
-    }
+    // The location and the history belong to the user-interface thread.
+    const BrowseLocation* CurrentLocation() const;
+    int HistoryIndex() const;
+    int HistorySize() const;
+    // index in [0, HistorySize()).
+    const BrowseLocation& HistoryAt(int index) const;
     CWhenZero<unsigned char>& RunningCounter() { return m_running; }
     platform::WindowHandle DefaultWindow() const { return m_defaultWindow; }
     CFileObjectRegistry& Registry() { return m_registry; }
@@ -105,7 +105,23 @@ public:
     // Every store at once, for tests and the first-run dialog.
     bool AnyJobRegistered() const;
 
-    // ---- The machinery the jobs use. ----
+private:
+    // ---- The machinery of the jobs: the start, end and stop protocols. ----
+    friend void RunDriveListJob(CBrowseManager&, const Token&, platform::WindowHandle);
+    friend void RunFolderJob(CBrowseManager&, const Token&, platform::WindowHandle,
+                             const std::string&, std::int32_t);
+    friend void RunSeveralFoldersJob(CBrowseManager&, const Token&, platform::WindowHandle,
+                                     const std::vector<std::string>&, bool);
+    friend void RunAlbumJob(CBrowseManager&, const Token&, platform::WindowHandle,
+                            const AlbumInfo&);
+    friend void RunSearchJob(CBrowseManager&, const Token&, platform::WindowHandle,
+                             const std::string&);
+    friend void RunThumbnailJob(CBrowseManager&, const Token&, platform::WindowHandle);
+    friend void RunComputerScanJob(CBrowseManager&, const Token&, platform::WindowHandle,
+                                   const std::vector<std::string>&);
+    friend void RunCopyJob(CBrowseManager&, const Token&, platform::WindowHandle,
+                           const std::string&, const CFileObjectTable&, bool);
+
     enum StoreId {
         kListingStore,
         kAlbumStore,
@@ -130,16 +146,21 @@ public:
     // The end of a job that saw its quit flag: nothing is sorted or posted.
     void StopJob(const Token& token);
 
-private:
     struct JobThread {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
 
     bool IsThumbnailCache(const std::string& folder) const;
+    // The answer to browsing the thumbnail cache: a message, then the
+    // current location again. Always 0 (nothing started).
+    int RefuseThumbnailCache();
+    // Moves `delta` entries through the history (clamped) and re-browses there.
+    std::string StepHistory(int delta);
     void AddHistory(BrowseLocation location);
     void Rebrowse(const BrowseLocation& location, bool& refused);
     void StartAlbumJob(const AlbumInfo& album);
+    // The caller holds the listing lock.
     void QuitStores(unsigned quitStores);
     void ReapFinishedThreads();
 
@@ -159,7 +180,9 @@ private:
     std::string m_thumbnailDir;
     std::function<CFileObjectTable()> m_basketSource;
     CFileObjectTable m_lastBasket;
+    // Guards the listing and copy tables and the fields a listing job writes
+    // into a listed object; orders a job's start before its first step.
     std::recursive_mutex m_listingLock;
-    std::mutex m_threadsMutex;
+    std::mutex m_threadsMutex; // guards m_threads
     std::vector<JobThread> m_threads;
 };

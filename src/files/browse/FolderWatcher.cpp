@@ -2,6 +2,7 @@
 
 #include "platform/FolderWatch.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -44,10 +45,7 @@ void CFolderWatcher::Watch(const std::string& path, platform::WindowHandle windo
     if (path.empty()) {
         return;
     }
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
+    const std::string folder = platform::WithoutTrailingSlash(path);
     std::shared_ptr<platform::FolderChangeWatch> watch = platform::FolderChangeWatch::Open(folder);
     if (!watch) {
         return;

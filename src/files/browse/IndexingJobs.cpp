@@ -132,7 +132,7 @@ private:
     const CBrowseManager::Token& m_token;
     std::vector<Slot> m_slots;
     std::atomic<int> m_next{0};
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards m_slots
     std::condition_variable m_readyChanged;
     std::vector<std::thread> m_loaders;
 };

@@ -13,7 +13,7 @@ struct JobCatalog {
     CCatalogListing listing;
 
     explicit JobCatalog(CFileObjectRegistry& registry)
-        : catalog(registry.Catalog().Path()), listing(catalog, registry) {
+        : catalog(registry.CatalogPath()), listing(catalog, registry) {
         catalog.OpenMain();
     }
 };

@@ -14,12 +14,16 @@ namespace {
 // Adds to the listing unless the job was told to quit. The flag is read
 // under the listing lock, which every start holds while it quits and clears:
 // a job that lost the table never writes into its successor's listing.
+// `fill` writes the object's fields first, under the same lock: a job told
+// to quit and its successor list the same files, and must not write one
+// object at once, nor while the other compares it in its table.
 bool AddToListing(CBrowseManager& manager, const CBrowseManager::Token& token,
-                  const CFileObjectPtr& object) {
+                  const CFileObjectPtr& object, const std::function<void(CFileObject&)>& fill) {
     std::lock_guard lock(manager.ListingLock());
     if (token->ShouldQuit()) {
         return false;
     }
+    fill(*object);
     manager.ListingTable().Add(object);
     return true;
 }
@@ -34,8 +38,8 @@ void ListEntry(CBrowseManager& manager, const CBrowseManager::Token& token,
         return; // deleted while the folder was read
     }
     CFileObjectPtr object = manager.Registry().GetFileObject(path, folderId);
-    ApplyFileSystemFacts(*object, name, facts);
-    AddToListing(manager, token, object);
+    AddToListing(manager, token, object,
+                 [&](CFileObject& entry) { ApplyFileSystemFacts(entry, name, facts); });
 }
 
 // Walks a folder's entries, checking the quit flag before each. False when
@@ -87,14 +91,15 @@ void RunDriveListJob(CBrowseManager& manager, const CBrowseManager::Token& token
             return;
         }
         CFileObjectPtr drive = manager.Registry().GetFileObject(volume.mountPoint, 0);
-        drive->fileName = volume.mountPoint;
-        drive->SetDrive(true);
-        drive->isfolder = true;
-        drive->SetHidden(false);
-        drive->SetSystem(false);
-        drive->SetReadOnly(false);
-        drive->SetSize(0);
-        AddToListing(manager, token, drive);
+        AddToListing(manager, token, drive, [&](CFileObject& entry) {
+            entry.fileName = volume.mountPoint;
+            entry.SetDrive(true);
+            entry.isfolder = true;
+            entry.SetHidden(false);
+            entry.SetSystem(false);
+            entry.SetReadOnly(false);
+            entry.SetSize(0);
+        });
     }
     manager.EndJob(token, &manager.ListingTable(), window, platform::kMsgListingReady);
 }

@@ -4,17 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string Trimmed(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-} // namespace
-
 std::vector<std::string> ScanExclusions(const std::string& thumbnailDir) {
     std::vector<std::string> folders = {"/proc", "/sys", "/dev",  "/run", "/usr",
                                         "/etc",  "/var", "/boot", "/snap"};
@@ -22,13 +11,13 @@ std::vector<std::string> ScanExclusions(const std::string& thumbnailDir) {
          {thumbnailDir, platform::ProgramDirectory(), platform::DataHome(), platform::CacheHome(),
           platform::ConfigHome()}) {
         if (!folder.empty()) {
-            folders.push_back(Trimmed(folder));
+            folders.push_back(platform::WithoutTrailingSlash(folder));
         }
     }
     return folders;
 }
 
 bool IsExcludedFromScan(const std::vector<std::string>& exclusions, const std::string& folder) {
-    const std::string path = Trimmed(folder);
+    const std::string path = platform::WithoutTrailingSlash(folder);
     return std::find(exclusions.begin(), exclusions.end(), path) != exclusions.end();
 }

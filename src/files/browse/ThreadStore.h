@@ -48,6 +48,6 @@ public:
     static void UnregisterFromOwner(const Token& token);
 
 private:
-    mutable std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex; // guards m_tokens
     std::list<Token> m_tokens;
 };

@@ -38,8 +38,8 @@ protected:
     }
 
 private:
-    mutable std::recursive_mutex m_mutex;
-    int m_depth = 0; // callers inside the lock
+    mutable std::recursive_mutex m_mutex; // guards m_value and m_depth
+    int m_depth = 0;                      // callers inside the lock
     T m_value;
 };
 

@@ -1,6 +1,7 @@
 #include "files/draw/ThumbnailManager.h"
 
 #include "files/thumbnails/ThumbnailDib.h"
+#include "platform/Paths.h"
 #include "platform/TextCase.h"
 
 #include <QMimeDatabase>
@@ -43,7 +44,7 @@ template <std::size_t N> bool OneOf(const std::string& ext, const char* const (&
 // From the last dot of the last path component, including it; empty when
 // there is none or when a space follows the dot.
 std::string Extension(const std::string& path) {
-    const std::string name = CFileObject::LastComponent(path);
+    const std::string name = platform::LastPathComponent(path);
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || name.find(' ', dot) != std::string::npos) {
         return {};

@@ -3,22 +3,14 @@
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/ThumbnailDib.h"
 #include "imaging/PictureExtensions.h"
+#include "platform/Paths.h"
 
 CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
     : m_fullPath(std::move(fullPath)), m_registry(registry) {
-    fileName = LastComponent(m_fullPath);
+    fileName = platform::LastPathComponent(m_fullPath);
 }
 
 CFileObject::~CFileObject() = default;
-
-std::string CFileObject::LastComponent(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
-    }
-    size_t slash = trimmed.rfind('/');
-    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
 
 void CFileObject::SetThumbnail(std::unique_ptr<ThumbnailDib> thumbnail) {
     std::lock_guard lock(m_lock);

@@ -37,7 +37,6 @@ public:
     const std::string& GetFullPath() const { return m_fullPath; }
     void SetFullPath(const std::string& fullPath) { m_fullPath = fullPath; }
     // The file name from the last component of the full path.
-    static std::string LastComponent(const std::string& path);
 
     std::uint64_t GetSize() const { return m_size; }
     void SetSize(std::uint64_t size) { m_size = size; }
@@ -87,7 +86,7 @@ private:
     std::unique_ptr<ThumbnailDib> m_thumbnail;
     bool m_thumbnailLoaded = false;
     std::atomic<CFileObjectRegistry*> m_registry;
-    mutable std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock; // guards m_thumbnail and m_thumbnailLoaded
 };
 
 // A one-pointer handle to a shared { object, count } cell. Copying counts up

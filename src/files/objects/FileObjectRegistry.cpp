@@ -1,5 +1,7 @@
 #include "files/objects/FileObjectRegistry.h"
 
+#include "platform/ThreadChecks.h"
+
 CFileObjectRegistry::CFileObjectRegistry() : CFileObjectRegistry(catalogue::GetCatalogPath()) {}
 
 CFileObjectRegistry::CFileObjectRegistry(const std::string& catalogPath) : m_catalog(catalogPath) {
@@ -53,6 +55,11 @@ void CFileObjectRegistry::Unregister(CFileObject* object) {
         }
     }
     // `last` goes here, the final handle: the object is destroyed.
+}
+
+CCatalog& CFileObjectRegistry::Catalog() {
+    ORVANTA_ASSERT_UI_THREAD();
+    return m_catalog;
 }
 
 std::string CFileObjectRegistry::NormaliseFolderPath(const std::string& path) {

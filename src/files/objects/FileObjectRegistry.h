@@ -3,8 +3,8 @@
 // Hands out the file objects: while any handle exists there is exactly one
 // CFileObject per full path. Caches folder ids and keyword ids in both
 // directions, and holds the user-interface thread's catalogue object. Any
-// thread may call it; one re-entrant lock guards the maps and the catalogue
-// work done under them. Lives as long as the main window; every handle and
+// thread may call it (Catalog() excepted); one re-entrant lock guards the
+// maps and the catalogue work done under them. Lives as long as the main window; every handle and
 // job must be gone before it is destroyed.
 
 #include "catalogue/Catalog.h"
@@ -50,7 +50,11 @@ public:
 
     static std::string NormaliseFolderPath(const std::string& path);
 
-    CCatalog& Catalog() { return m_catalog; }
+    // The user-interface thread's catalogue object: that thread's own
+    // catalogue work goes through it (debug builds check the thread); other
+    // threads open catalogue objects of their own on CatalogPath().
+    CCatalog& Catalog();
+    const std::string& CatalogPath() const { return m_catalog.Path(); }
     std::recursive_mutex& Lock() { return m_lock; }
     std::size_t LiveObjectCount();
     // How many objects were made since the registry was created.
@@ -61,6 +65,8 @@ private:
     // Called under the lock when only the map's handle is left.
     void Unregister(CFileObject* object);
 
+    // Guards the object map, both caches, m_created and the catalogue work
+    // the registry's own calls do.
     std::recursive_mutex m_lock;
     std::unordered_map<std::string, CFileObjectPtr> m_objects;
     TwoWayCache<std::int32_t> m_folders;  // normalised folder path <-> folder id

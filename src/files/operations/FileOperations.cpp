@@ -46,7 +46,7 @@ void Relocate(CFileObjectRegistry& registry, const CFileObjectPtr& object,
               const std::string& oldPath, const std::string& newPath,
               const FolderIdLookup& folderIdFor) {
     object->SetFullPath(newPath);
-    object->fileName = CFileObject::LastComponent(newPath);
+    object->fileName = platform::LastPathComponent(newPath);
     object->timescanned = DateTime::Now();
     registry.RekeyFileObject(oldPath, newPath);
     object->folderId = folderIdFor(ParentFolder(newPath));
@@ -174,7 +174,7 @@ int RenameFile(CFileObjectRegistry& registry, const CFileObjectPtr& object,
     if (!object) {
         return 0;
     }
-    const std::string name = CFileObject::LastComponent(newName);
+    const std::string name = platform::LastPathComponent(newName);
     if (name.empty() || name == "." || name == "..") {
         return 0;
     }

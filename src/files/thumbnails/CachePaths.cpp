@@ -1,23 +1,20 @@
 #include "files/thumbnails/CachePaths.h"
 
-#include <mutex>
+#include "platform/SharedValue.h"
 
 namespace files {
 namespace {
 
-std::mutex g_mutex;
-std::string g_thumbnailDir;
+platform::SharedValue<std::string> g_thumbnailDir;
 
 } // namespace
 
 void SetThumbnailDir(const std::string& dir) {
-    std::lock_guard lock(g_mutex);
-    g_thumbnailDir = dir;
+    g_thumbnailDir.Set(dir);
 }
 
 std::string GetThumbnailDir() {
-    std::lock_guard lock(g_mutex);
-    return g_thumbnailDir;
+    return g_thumbnailDir.Get();
 }
 
 } // namespace files

@@ -58,26 +58,6 @@ bool DecodeJpegReduced(const std::vector<std::uint8_t>& data, const ImageMetadat
     return true;
 }
 
-// Alpha of a pixel counting the transparent colour as fully transparent.
-std::uint8_t PixelAlpha(const CxImage& picture, std::int64_t x, std::int64_t y, RgbQuad colour) {
-    if (picture.AlphaIsValid()) {
-        return picture.AlphaGet(x, y);
-    }
-    if (!picture.IsTransparent()) {
-        return 255;
-    }
-    if (picture.GetBpp() <= 8) {
-        return picture.GetPixelIndex(x, y) == picture.GetTransIndex() ? 0 : 255;
-    }
-    const RgbQuad t = picture.GetTransColor();
-    const bool same = colour.red == t.red && colour.green == t.green && colour.blue == t.blue;
-    return same ? 0 : 255;
-}
-
-std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a) {
-    return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
-}
-
 // Cache files are not synced: a lost one is made again.
 bool WriteCacheFile(CxImage& thumbnail, const std::string& path) {
     if (path.empty()) {
@@ -95,7 +75,7 @@ bool WriteCacheFile(CxImage& thumbnail, const std::string& path) {
 }
 
 void StoreThumbnail(CFileObject& object, const CxImage& picture) {
-    object.SetThumbnail(ThumbnailDib::FromImage(FlattenOnWhite(picture)));
+    object.SetThumbnail(ThumbnailDib::FromImage(picture.FlattenedOnWhite()));
 }
 
 std::string WithoutAscii(std::string text) {
@@ -158,7 +138,7 @@ struct PictureRead {
     bool decoded = false;
     bool scaled = false;
 
-    std::mutex mutex;
+    std::mutex mutex; // guards done
     std::condition_variable finished;
     bool done = false;
 };
@@ -313,35 +293,15 @@ bool DecodeForThumbnail(const std::string& path, CxImage& picture, ThumbnailSour
     return true;
 }
 
-CxImage FlattenOnWhite(const CxImage& picture) {
-    if (!picture.AlphaIsValid() && !picture.IsTransparent()) {
-        return picture;
-    }
-    CxImage out;
-    if (!out.Create(picture.Width(), picture.Height(), 24)) {
-        return out;
-    }
-    for (std::uint32_t y = 0; y < picture.Height(); ++y) {
-        for (std::uint32_t x = 0; x < picture.Width(); ++x) {
-            const RgbQuad c = picture.GetPixelColor(x, y);
-            const std::uint8_t a = PixelAlpha(picture, x, y, c);
-            out.SetPixelColor(
-                x, y, MakeRgb(OverWhite(c.red, a), OverWhite(c.green, a), OverWhite(c.blue, a)));
-        }
-    }
-    return out;
-}
-
 } // namespace thumbnails
 
 ThumbnailLoad LoadThumbnail(CFileObject& object, const std::string& thumbnailDir) {
+    std::lock_guard lock(object.Lock());
     // The file changed since it was last read.
     if (object.timescanned.IsValid() && object.GetModified().IsValid() &&
         object.timescanned <= object.GetModified()) {
-        std::lock_guard lock(object.Lock());
         object.SetThumbnailLoaded(false);
     }
-    std::lock_guard lock(object.Lock());
     if (object.assetId == -1 || object.IsThumbnailLoaded()) {
         return object.isimage ? ThumbnailLoad::Ready : ThumbnailLoad::NoPicture;
     }

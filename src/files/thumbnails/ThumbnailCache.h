@@ -59,10 +59,6 @@ void SetPictureReadLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds PictureReadLimit();
 int UnfinishedPictureReads();
 
-// The picture over opaque white as the 24-bit (or palette) bitmap a file
-// object keeps; alpha and the transparent colour are blended away.
-CxImage FlattenOnWhite(const CxImage& picture);
-
 } // namespace thumbnails
 
 enum class ThumbnailLoad {

@@ -4,6 +4,7 @@
 #include "online/PrintOrderWizard.h"
 #include "online/Strings.h"
 #include "online/ui/PrintWizardIds.h"
+#include "platform/Paths.h"
 
 #include <QImageReader>
 #include <QKeyEvent>
@@ -320,7 +321,7 @@ void COPWUploadProgress::Show(const online::PrintOrderView& view) {
     m_thumbnail->ShowPhoto(view.sendingPhoto, view.sendingPath);
     m_counter->setText(QString::fromStdString(view.counterText));
     m_fileName->setToolTip(QString::fromStdString(view.sendingPath));
-    const QString name = QString::fromStdString(CFileObject::LastComponent(view.sendingPath));
+    const QString name = QString::fromStdString(platform::LastPathComponent(view.sendingPath));
     m_fileName->setText(
         m_fileName->fontMetrics().elidedText(name, Qt::ElideMiddle, m_fileName->width()));
     SetBar(m_bar, view.barMaximum, view.barPosition);

@@ -59,11 +59,19 @@ struct SearchCatalog {
         CFileObjectPtr notes = registry->GetFileObject(folder + "notes.txt", folderId);
     }
 
+    // A catalogue object of the test's own, open, and its listings.
+    struct Lister {
+        CCatalog catalog;
+        CCatalogListing listing;
+        explicit Lister(SearchCatalog& c) : catalog(c.path), listing(catalog, *c.registry) {
+            catalog.OpenMain();
+        }
+    };
+
     std::set<std::string> Search(const std::string& text) {
-        CCatalog catalog(path);
-        catalog.OpenMain();
+        Lister lister(*this);
         CFileObjectTable table;
-        CCatalogListing(catalog, *registry).QuickSearch(text, table);
+        lister.listing.QuickSearch(text, table);
         std::set<std::string> names;
         for (const auto& h : table) {
             names.insert(h->GetFileName());
@@ -120,11 +128,9 @@ TEST(QuickSearch, AHitWhoseFileIsGoneLeavesTheCatalogue) {
 
 TEST(QuickSearch, ListedObjectsCarryTheirCatalogueData) {
     SearchCatalog c;
-    CCatalog catalog(c.path);
-    catalog.OpenMain();
-    CCatalogListing listing(catalog, *c.registry);
+    SearchCatalog::Lister lister(c);
     CFileObjectTable table;
-    listing.QuickSearch("sunny", table);
+    lister.listing.QuickSearch("sunny", table);
     ASSERT_EQ(table.GetCount(), 1);
     CFileObjectPtr h = table.GetAt(0);
     EXPECT_EQ(h->GetFullPath(), c.folder + "beach.jpg");
@@ -136,40 +142,36 @@ TEST(QuickSearch, ListedObjectsCarryTheirCatalogueData) {
 
 TEST(SystemAlbums, ListTheIdsTheirStatementReturns) {
     SearchCatalog c;
-    CCatalog catalog(c.path);
-    catalog.OpenMain();
-    CCatalogListing listing(catalog, *c.registry);
+    SearchCatalog::Lister lister(c);
     AlbumInfo topRated;
-    ASSERT_TRUE(catalog.ReadAlbum(3, topRated));
+    ASSERT_TRUE(lister.catalog.ReadAlbum(3, topRated));
     ASSERT_EQ(topRated.system, 1);
     CFileObjectTable table;
-    listing.RunIdQuery(topRated.search, table);
+    lister.listing.RunIdQuery(topRated.search, table);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table.GetAt(0)->GetFileName(), "beach.jpg");
 
     CFileObjectTable all;
-    listing.RunIdQuery("SELECT id FROM assets WHERE isimage=1", all);
+    lister.listing.RunIdQuery("SELECT id FROM assets WHERE isimage=1", all);
     EXPECT_EQ(all.GetCount(), 4);
     CFileObjectTable broken;
-    listing.RunIdQuery("SELECT nothing FROM nowhere", broken);
+    lister.listing.RunIdQuery("SELECT nothing FROM nowhere", broken);
     EXPECT_EQ(broken.GetCount(), 0);
 }
 
 TEST(AlbumListing, ListsMembersThatExistAndDropsTheOthers) {
     SearchCatalog c;
-    CCatalog catalog(c.path);
-    catalog.OpenMain();
-    CCatalogListing listing(catalog, *c.registry);
-    catalog.InsertAlbum("Trip", "Trip", "", 0, 0, 0);
+    SearchCatalog::Lister lister(c);
+    lister.catalog.InsertAlbum("Trip", "Trip", "", 0, 0, 0);
     const std::int32_t album = std::stoi(RawColumn(c.path, "SELECT MAX(id) FROM albums")[0]);
     for (const char* name : {"beach.jpg", "dog.jpg"}) {
         CFileObjectPtr h =
             c.registry->GetFileObject(c.folder + name, c.registry->FolderIdForPath(c.folder));
-        catalog.AddToAlbum(album, h.get());
+        lister.catalog.AddToAlbum(album, h.get());
     }
     std::filesystem::remove(c.folder + "dog.jpg");
     CFileObjectTable table;
-    listing.ListAlbumAssets(album, table);
+    lister.listing.ListAlbumAssets(album, table);
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table.GetAt(0)->GetFileName(), "beach.jpg");
     EXPECT_EQ(table.GetAt(0)->title, "Sunny day");
@@ -198,11 +200,9 @@ TEST(QuickSearch, ThousandsOfHitsAreListedWithTheirMetadata) {
     RawExec(c.path, sql + "COMMIT;");
     std::filesystem::remove(folder + "h7.jpg");
 
-    CCatalog catalog(c.path);
-    catalog.OpenMain();
-    CCatalogListing listing(catalog, *c.registry);
+    SearchCatalog::Lister lister(c);
     CFileObjectTable table;
-    listing.QuickSearch("tag:harbour", table);
+    lister.listing.QuickSearch("tag:harbour", table);
     ASSERT_EQ(table.GetCount(), kPhotos - 1);
     for (const auto& h : table) {
         EXPECT_EQ(h->title, "Boat " + h->GetFileName().substr(1, h->GetFileName().size() - 5));

@@ -40,7 +40,6 @@ TEST(FileObject, StartsWithTheInitialValues) {
     EXPECT_FALSE(h->metaModified || h->fileModified || h->isimage || h->IsDrive());
     EXPECT_EQ(h->GetThumbnail(), nullptr);
     EXPECT_TRUE(h->KeywordsText().empty());
-    EXPECT_EQ(CFileObject::LastComponent("/media/card/"), "card");
 }
 
 TEST(FileObjectTable, GrowsBy64AndIgnoresBadIndices) {

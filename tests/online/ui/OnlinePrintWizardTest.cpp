@@ -201,7 +201,7 @@ TEST_F(OnlinePrintWizardTest, OrdersPrintsFromTheSampleCompany) {
     ASSERT_EQ(uploads.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(uploads[i].bytes, ReadFile(m_photos[i])) << i;
-        EXPECT_EQ(uploads[i].Field("filename"), CFileObject::LastComponent(m_photos[i]));
+        EXPECT_EQ(uploads[i].Field("filename"), platform::LastPathComponent(m_photos[i]));
         EXPECT_EQ(uploads[i].Field("size"), "4x6");
         EXPECT_EQ(uploads[i].Field("copies"), "1");
     }
