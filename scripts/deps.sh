@@ -8,7 +8,7 @@ packages=(
     libsqlite3-dev
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev libraw-dev libmng-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
-    libexiv2-dev
+    libexiv2-dev libzstd-dev
     libcurl4-openssl-dev libssl-dev
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     qt6-webengine-dev qt6-webchannel-dev

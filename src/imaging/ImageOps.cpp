@@ -168,25 +168,76 @@ bool CxImage::RotateQuarter(bool left) {
         out.m_selection.resize(m_selection.size());
     }
     // Rows counted from the bottom. Left: new (x', y') shows old (y', h - 1 - x');
-    // right: new (x', y') shows old (w - 1 - y', x').
-    for (std::uint32_t ny = 0; ny < w; ++ny) {
-        if (Escaped()) {
-            return false;
+    // right: new (x', y') shows old (w - 1 - y', x'). Whole-byte pixels go
+    // tile by tile, so that the column read of the source stays in cache.
+    const std::size_t bytes = GetBpp() / 8;
+    const std::uint8_t* source = m_bits.data();
+    const std::size_t stride = m_effWidth;
+    constexpr std::uint32_t kTile = 64;
+    if (bytes == 3 && m_alpha.empty() && m_selection.empty()) {
+        // The common case, one pointer stepping down (or up) a column.
+        const std::ptrdiff_t step =
+            left ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+        // Few source rows per tile and many columns: the rows' pages stay
+        // in the address cache.
+        constexpr std::uint32_t kRows = 16;
+        constexpr std::uint32_t kColumns = 256;
+        for (std::uint32_t tileY = 0; tileY < w; tileY += kColumns) {
+            if (Escaped()) {
+                return false;
+            }
+            const std::uint32_t endY = std::min(w, tileY + kColumns);
+            for (std::uint32_t tileX = 0; tileX < h; tileX += kRows) {
+                const std::uint32_t endX = std::min(h, tileX + kRows);
+                for (std::uint32_t ny = tileY; ny < endY; ++ny) {
+                    const std::uint32_t ox = left ? ny : w - 1 - ny;
+                    const std::uint32_t oy = left ? h - 1 - tileX : tileX;
+                    const std::uint8_t* from = source + stride * oy + 3 * ox;
+                    std::uint8_t* to = out.m_bits.data() + out.m_effWidth * ny + 3 * tileX;
+                    for (std::uint32_t nx = tileX; nx < endX; ++nx, to += 3, from += step) {
+                        to[0] = from[0];
+                        to[1] = from[1];
+                        to[2] = from[2];
+                    }
+                }
+            }
         }
-        for (std::uint32_t nx = 0; nx < h; ++nx) {
-            const std::uint32_t ox = left ? ny : w - 1 - ny;
-            const std::uint32_t oy = left ? h - 1 - nx : nx;
-            if (GetBpp() == 24) {
-                std::memcpy(out.GetBits(ny) + 3 * nx, GetBits(oy) + 3 * ox, 3);
-            } else {
-                out.SetPixelIndex(nx, ny, GetPixelIndex(ox, oy));
+    } else {
+        for (std::uint32_t tileY = 0; tileY < w; tileY += kTile) {
+            if (Escaped()) {
+                return false;
             }
-            const std::size_t src = std::size_t{oy} * w + ox, dst = std::size_t{ny} * h + nx;
-            if (!m_alpha.empty()) {
-                out.m_alpha[dst] = m_alpha[src];
-            }
-            if (!m_selection.empty()) {
-                out.m_selection[dst] = m_selection[src];
+            const std::uint32_t endY = std::min(w, tileY + kTile);
+            for (std::uint32_t tileX = 0; tileX < h; tileX += kTile) {
+                const std::uint32_t endX = std::min(h, tileX + kTile);
+                for (std::uint32_t ny = tileY; ny < endY; ++ny) {
+                    const std::uint32_t ox = left ? ny : w - 1 - ny;
+                    std::uint8_t* target = out.m_bits.data() + out.m_effWidth * ny;
+                    for (std::uint32_t nx = tileX; nx < endX; ++nx) {
+                        const std::uint32_t oy = left ? h - 1 - nx : nx;
+                        if (bytes == 3) {
+                            const std::uint8_t* from = source + stride * oy + 3 * ox;
+                            target[3 * nx] = from[0];
+                            target[3 * nx + 1] = from[1];
+                            target[3 * nx + 2] = from[2];
+                        } else if (bytes == 1) {
+                            target[nx] = source[stride * oy + ox];
+                        } else {
+                            out.SetPixelIndex(nx, ny, GetPixelIndex(ox, oy));
+                        }
+                        if (m_alpha.empty() && m_selection.empty()) {
+                            continue;
+                        }
+                        const std::size_t src = std::size_t{oy} * w + ox;
+                        const std::size_t dst = std::size_t{ny} * h + nx;
+                        if (!m_alpha.empty()) {
+                            out.m_alpha[dst] = m_alpha[src];
+                        }
+                        if (!m_selection.empty()) {
+                            out.m_selection[dst] = m_selection[src];
+                        }
+                    }
+                }
             }
         }
     }

@@ -4,8 +4,11 @@
 
 #include "ui/MainFrame.h"
 
+#include "files/thumbnails/CachePaths.h"
 #include "platform/ThreadChecks.h"
+#include "viewer/EditTools.h"
 #include "viewer/Preview.h"
+#include "viewer/SavedFile.h"
 #include "viewer/ViewerNav.h"
 #include "viewer/ViewerToolBar.h"
 #include "viewer/ViewerWnd.h"
@@ -37,6 +40,18 @@ void CMainFrame::CreateViewerPanes() {
         [this] { ToggleFullScreen(); },
         [this] { return m_fullScreen; },
     });
+    auto* tools = new viewer::CViewerEditTools(*m_viewer, m_viewerToolBar, this);
+    tools->SetHost(viewer::EditToolsHost{
+        {},
+        [this](const CFileObjectPtr& file) {
+            // The catalogue row, the thumbnail and the panes that show them.
+            viewer::FollowSavedFile(*file, m_registry.Catalog(), files::GetThumbnailDir());
+            m_fileList->update();
+            m_filmStrip->update();
+        },
+        {},
+    });
+    m_viewer->SetEditTools(tools);
     SetViewerCommandTarget(m_viewer);
     m_preview = new viewer::CPreview(this);
     m_preview->SetOnClose([this] { OnCommand(cmd::kTogglePreview); });

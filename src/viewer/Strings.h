@@ -10,6 +10,18 @@ inline constexpr char kSavePrompt[] =
 inline constexpr int kIdsViewerTitle = 139;
 inline constexpr char kViewerTitle[] = "Orvanta - %s"; // %s: the file name
 
+// The edit tools.
+inline constexpr int kIdsSaveError = 133;
+inline constexpr char kSaveError[] =
+    "There was an error saving your file.  It might be read only or open by another application.";
+inline constexpr int kIdsProductName = 134;
+inline constexpr char kProductName[] = "Orvanta"; // the saved file's software tag
+inline constexpr char kSaveTitle[] = "Save image file";
+inline constexpr char kSaveFilter[] = "JPEG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png||";
+inline constexpr char kSaveDefaultExtension[] = "jpg";
+inline constexpr char kAdjustImageTitle[] = "Adjust Image";
+inline constexpr char kAdjustTintTitle[] = "Adjust Tint and Color";
+
 inline constexpr char kLoadingImage[] = "Loading Image...";
 inline constexpr char kProcessing[] = "Processing...";
 inline constexpr char kPleaseSelectImage[] = "Please select an image.";

@@ -286,6 +286,10 @@ const CxImage* CViewerWnd::CurrentImage() const {
     return m_imageReady ? m_slots.Get(PictureSlots::kCurrent).image.get() : nullptr;
 }
 
+std::shared_ptr<CxImage> CViewerWnd::CurrentPicture() const {
+    return m_imageReady ? m_slots.Get(PictureSlots::kCurrent).image : nullptr;
+}
+
 PictureDisplay* CViewerWnd::CurrentDisplay() const {
     return dynamic_cast<PictureDisplay*>(m_slots.Get(PictureSlots::kCurrent).prepared.get());
 }
@@ -300,7 +304,14 @@ CxImage* CViewerWnd::EditableImage() {
         return nullptr;
     }
     if (m_currentShared) {
-        auto copy = std::make_shared<CxImage>(*m_slots.Get(PictureSlots::kCurrent).image);
+        // Into a buffer the history let go of when there is one: refilling
+        // memory in use is far cheaper than faulting in a fresh buffer.
+        std::shared_ptr<CxImage> copy = m_history.TakeSpare();
+        if (copy) {
+            *copy = *m_slots.Get(PictureSlots::kCurrent).image;
+        } else {
+            copy = std::make_shared<CxImage>(*m_slots.Get(PictureSlots::kCurrent).image);
+        }
         m_slots.SetCurrent(Picture{copy, std::make_unique<PictureDisplay>(*copy)});
         DisposeDropped();
         m_currentShared = false;

@@ -91,6 +91,8 @@ public:
 
     // ---- The edit tools' entry points ----
     const CxImage* CurrentImage() const;
+    // The same picture as held (shared with the history when it was pushed).
+    std::shared_ptr<CxImage> CurrentPicture() const;
     EditHistory& History() { return m_history; }
     // The current picture, for changing in place; copied first when the
     // history shares it. Null while no picture is ready.

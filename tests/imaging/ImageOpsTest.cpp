@@ -363,6 +363,23 @@ TEST(Rotate, QuarterTurnsMoveCornersAndPlanes) {
         ASSERT_TRUE(right.RotateLeft90());
         EXPECT_TRUE(SamePixels(image, right, true));
     }
+    // Pictures over several tiles of the whole-byte path, every pixel.
+    for (std::uint32_t bpp : {8u, 24u}) {
+        SCOPED_TRACE(bpp);
+        const CxImage image = Pattern(150, 70, bpp);
+        CxImage left(image);
+        CxImage right(image);
+        ASSERT_TRUE(left.RotateLeft90());
+        ASSERT_TRUE(right.RotateRight90());
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < 70; ++y) {
+            for (std::uint32_t x = 0; x < 150; ++x) {
+                wrong += !(left.GetPixelColor(69 - y, x) == image.GetPixelColor(x, y));
+                wrong += !(right.GetPixelColor(y, 149 - x) == image.GetPixelColor(x, y));
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(RemoveRedEye, StrongestAtTheCentreAndNeedsABox) {

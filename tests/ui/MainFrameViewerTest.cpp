@@ -125,12 +125,10 @@ TEST(MainFrameViewer, TheViewerCommandAndItsToolbar) {
     frame.UpdateCommandStates();
     const viewer::CViewerToolBar& bar = *frame.ViewerToolBar();
     for (int id : {cmd::kViewerReturnToBrowser, cmd::kViewerZoomIn, cmd::kViewerZoomOut,
-                   cmd::kViewerZoomToFit, cmd::kViewerFullsize, cmd::kViewerSlideshow}) {
-        EXPECT_TRUE(bar.IsVisibleButton(id)) << id;
-    }
-    for (int id : {cmd::kViewerSave, cmd::kViewerUndo, cmd::kViewerRotateLeft, cmd::kViewerCrop,
+                   cmd::kViewerZoomToFit, cmd::kViewerFullsize, cmd::kViewerSlideshow,
+                   cmd::kViewerSave, cmd::kViewerUndo, cmd::kViewerRotateLeft, cmd::kViewerCrop,
                    cmd::kViewerNegative}) {
-        EXPECT_FALSE(bar.IsVisibleButton(id)) << id << ": the edit tools are not there";
+        EXPECT_TRUE(bar.IsVisibleButton(id)) << id;
     }
     const auto enabled = [&](int id) {
         for (const CToolBarEx::Button& button : bar.Buttons()) {
@@ -146,6 +144,16 @@ TEST(MainFrameViewer, TheViewerCommandAndItsToolbar) {
     frame.UpdateCommandStates();
     EXPECT_TRUE(enabled(cmd::kViewerZoomToFit));
     EXPECT_FALSE(enabled(cmd::kViewerFullsize));
+    // The edit tools: an edit makes Save and Undo available.
+    EXPECT_FALSE(enabled(cmd::kViewerSave));
+    EXPECT_TRUE(enabled(cmd::kViewerNegative));
+    frame.OnCommand(cmd::kViewerNegative);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(enabled(cmd::kViewerSave));
+    EXPECT_TRUE(enabled(cmd::kViewerUndo));
+    frame.OnCommand(cmd::kViewerUndo);
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(enabled(cmd::kViewerSave));
 
     // Full screen: the picture takes the whole window, the bars go.
     frame.ToggleFullScreen();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace viewer {
@@ -108,6 +110,97 @@ TEST(EditHistory, ACopiedPushIsNotChangedByLaterEditsOfTheImage) {
     history.Push(working);
     working.GetBits(0)[0] = 9;
     EXPECT_EQ(IdOf(history.Current()), 7);
+}
+
+// Pictures whose every byte says which edit made them: noise from a seed,
+// in three kinds (24-bit, 24-bit with alpha, 8-bit with its palette).
+EditHistory::Snapshot Noise(int seed, std::uint32_t width = 37, std::uint32_t height = 23) {
+    const std::uint32_t bpp = seed % 3 == 2 ? 8 : 24;
+    auto image = std::make_shared<CxImage>(width, height, bpp);
+    std::mt19937 random(static_cast<unsigned>(seed));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = image->GetBits(y);
+        for (std::size_t i = 0; i < image->GetEffWidth(); ++i) {
+            row[i] = static_cast<std::uint8_t>(random());
+        }
+    }
+    if (seed % 3 == 1) {
+        image->AlphaCreate();
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                image->AlphaSet(x, y, static_cast<std::uint8_t>(random()));
+            }
+        }
+    }
+    if (bpp == 8) {
+        image->SetPaletteColor(3, RgbQuad{1, 2, static_cast<std::uint8_t>(seed), 0});
+    }
+    image->SetXDPI(72 + seed);
+    return image;
+}
+
+bool Same(const CxImage& a, const CxImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.GetBpp() != b.GetBpp() ||
+        a.GetXDPI() != b.GetXDPI() || a.AlphaIsValid() != b.AlphaIsValid() ||
+        !std::equal(a.GetPalette().begin(), a.GetPalette().end(), b.GetPalette().begin(),
+                    b.GetPalette().end())) {
+        return false;
+    }
+    for (std::uint32_t y = 0; y < a.Height(); ++y) {
+        if (std::memcmp(a.GetBits(y), b.GetBits(y), a.GetEffWidth()) != 0) {
+            return false;
+        }
+        for (std::uint32_t x = 0; a.AlphaIsValid() && x < a.Width(); ++x) {
+            if (a.AlphaGet(x, y) != b.AlphaGet(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(EditHistory, PackedAndSpilledSnapshotsComeBackExactly) {
+    for (const std::size_t budget : {EditHistory::kPackedMemoryBudget, std::size_t{0}}) {
+        SCOPED_TRACE(budget == 0 ? "every packed snapshot in a file" : "packed in memory");
+        EditHistory history;
+        history.SetPackedMemoryBudget(budget);
+        std::vector<EditHistory::Snapshot> pushed;
+        for (int seed = 0; seed < 20; ++seed) {
+            pushed.push_back(Noise(seed));
+            history.Push(std::make_shared<CxImage>(*pushed.back()));
+            // Only the current snapshot and the one before stay as pixels.
+            EXPECT_LE(history.PixelSnapshots(), 2);
+        }
+        EXPECT_EQ(history.SpilledSnapshots(), budget == 0 ? 13 : 0);
+        // Held: the picture as loaded (seed 0), then seeds 6 ... 19.
+        for (int seed = 18; seed >= 6; --seed) {
+            const EditHistory::Snapshot back = history.Undo();
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(Same(*back, *pushed[static_cast<std::size_t>(seed)])) << seed;
+            EXPECT_LE(history.PixelSnapshots(), 3);
+        }
+        ASSERT_TRUE(Same(*history.Undo(), *pushed[0]));
+        for (int seed = 6; seed < 20; ++seed) {
+            ASSERT_TRUE(Same(*history.Redo(), *pushed[static_cast<std::size_t>(seed)])) << seed;
+        }
+    }
+}
+
+TEST(EditHistory, FifteenLargeStepsStayWithinTheirBound) {
+    // A 1-megapixel picture stands for the 24-megapixel one: the bound is
+    // the same number of full pictures (512 MiB is seven 24-MP pictures).
+    constexpr std::uint32_t kWidth = 800, kHeight = 600;
+    const std::size_t picture = CxImage::RowBytes(kWidth, 24) * kHeight;
+    EditHistory history;
+    history.SetPackedMemoryBudget(picture); // in proportion to 24 MP's budget
+    for (int i = 0; i < 15; ++i) {
+        history.Push(Noise(3 * i, kWidth, kHeight));
+    }
+    for (int i = 0; i < 5; ++i) {
+        history.Undo();
+    }
+    // At most three snapshots and a spare as pixels, and the packed budget.
+    EXPECT_LE(history.MemoryBytes(), 5 * picture);
 }
 
 } // namespace
