@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::lock_guard lock(manager.ListingLock());
         const CopyReport& report = manager.CopyResults();
-        std::printf("%d of %d photos imported (%d reported), %zu failures, %.2f s\n",
-                    report.placed, report.total, reported, report.failures.size(), seconds);
+        std::printf("%d of %d photos imported (%d reported), %zu failures, %.2f s\n", report.placed,
+                    report.total, reported, report.failures.size(), seconds);
     }
     loop.Unregister(window);
     return 0;

@@ -124,10 +124,10 @@ TEST(MainFrameViewer, TheViewerCommandAndItsToolbar) {
     EXPECT_EQ(ShownName(frame), "IMG_0.JPG");
     frame.UpdateCommandStates();
     const viewer::CViewerToolBar& bar = *frame.ViewerToolBar();
-    for (int id : {cmd::kViewerReturnToBrowser, cmd::kViewerZoomIn, cmd::kViewerZoomOut,
-                   cmd::kViewerZoomToFit, cmd::kViewerFullsize, cmd::kViewerSlideshow,
-                   cmd::kViewerSave, cmd::kViewerUndo, cmd::kViewerRotateLeft, cmd::kViewerCrop,
-                   cmd::kViewerNegative}) {
+    for (int id :
+         {cmd::kViewerReturnToBrowser, cmd::kViewerZoomIn, cmd::kViewerZoomOut,
+          cmd::kViewerZoomToFit, cmd::kViewerFullsize, cmd::kViewerSlideshow, cmd::kViewerSave,
+          cmd::kViewerUndo, cmd::kViewerRotateLeft, cmd::kViewerCrop, cmd::kViewerNegative}) {
         EXPECT_TRUE(bar.IsVisibleButton(id)) << id;
     }
     const auto enabled = [&](int id) {

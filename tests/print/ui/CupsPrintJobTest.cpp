@@ -106,9 +106,9 @@ protected:
 } // namespace
 
 TEST_F(CupsPrintJobTest, CutoutPagesCarryEachPictureWhereTheLayoutSays) {
-    const auto result = Print(
-        Request(0, {Path("wide.png"), Path("tall_blue.jpg"), Path("wide.png"), Path("tall_blue.jpg")}),
-        print::kOrientationPortrait);
+    const auto result = Print(Request(0, {Path("wide.png"), Path("tall_blue.jpg"), Path("wide.png"),
+                                          Path("tall_blue.jpg")}),
+                              print::kOrientationPortrait);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     EXPECT_EQ(print::JobState(m_queue, m_jobId), print::kJobCompleted);
     const auto pages = printtest::RenderPdf(m_cupsd.OutputPdf(m_queue), kDpi);
@@ -181,9 +181,9 @@ TEST_F(CupsPrintJobTest, LandscapeSheetCarriesTheTransposedLayout) {
 
 TEST_F(CupsPrintJobTest, UnreadablePhotoLeavesItsCellBlank) {
     testsupport::WriteFile(Path("text_named_jpeg.jpg"), "plain text, not a picture");
-    const auto result =
-        Print(Request(1, {Path("text_named_jpeg.jpg"), Path("deleted.jpg"), Path("square_red.png")}),
-              print::kOrientationPortrait);
+    const auto result = Print(
+        Request(1, {Path("text_named_jpeg.jpg"), Path("deleted.jpg"), Path("square_red.png")}),
+        print::kOrientationPortrait);
     ASSERT_EQ(result.status, print::PrintJobStatus::Completed) << result.error;
     EXPECT_EQ(result.unreadable.size(), 2u);
     const auto pages = printtest::RenderPdf(m_cupsd.OutputPdf(m_queue), kDpi);
