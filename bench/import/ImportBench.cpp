@@ -7,6 +7,7 @@
 // Prints how many photos were placed and the seconds the job took.
 
 #include "catalogue/Catalog.h"
+#include "catalogue/CatalogTemplate.h"
 #include "files/browse/BrowseManager.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/CachePaths.h"

@@ -10,6 +10,7 @@
 #include "files/browse/FileSystemEntry.h"
 #include "files/browse/FolderIndexer.h"
 #include "files/browse/JobCatalog.h"
+#include "files/browse/PictureLoads.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "files/operations/FileOperations.h"
 #include "platform/FileOps.h"
@@ -265,11 +266,28 @@ void RunCopyJob(CBrowseManager& manager, const CBrowseManager::Token& token,
                 const CFileObjectTable& sources, bool move) {
     JobCatalog job(manager.Registry());
     const std::int32_t folderId = manager.Registry().FolderIdForPath(destination);
+    // Placing stays on this thread, one file after the other; the copies'
+    // thumbnails are read on the loaders a few files behind, and saved and
+    // reported here in the order the files were placed.
+    PictureLoads loads(PictureLoads::DefaultThreads());
+    std::vector<bool> renamed; // of the copies handed to the loaders, in order
+    std::size_t oldest = 0;
+    bool quit = false;
+    const auto finish = [&](std::size_t ahead) {
+        while (loads.Count() > ahead) {
+            PictureLoads::Loaded loaded = loads.TakeOldest();
+            if (loaded.picture) {
+                SaveThumbnailChanges(*loaded.object, job.catalog);
+            }
+            // Told to quit: what was copied is still recorded, not reported.
+            quit = quit || !NotePlaced(manager, token, loaded.object, renamed[oldest], window);
+            ++oldest;
+        }
+    };
     for (const CFileObjectPtr& source : sources) {
-        if (token->ShouldQuit()) {
-            SyncFolder(destination);
-            manager.StopJob(token);
-            return;
+        if (quit || token->ShouldQuit()) {
+            quit = true;
+            break;
         }
         const Placement placement = PlaceFile(source->GetFullPath(), destination, move);
         if (placement.failure && NoteFailure(manager, *placement.failure, placement.placed)) {
@@ -280,16 +298,20 @@ void RunCopyJob(CBrowseManager& manager, const CBrowseManager::Token& token,
         }
         CFileObjectPtr copy = manager.Registry().GetFileObject(placement.target, folderId);
         copy->fileName = NameOf(placement.target);
-        if (copy->assetId != -1) {
-            MakeThumbnailAndSave(*copy, job.catalog);
+        if (copy->assetId == -1) {
+            // In place, but the catalogue could not record it.
+            quit = !NotePlaced(manager, token, CFileObjectPtr(), placement.renamed, window);
+            continue;
         }
-        if (!NotePlaced(manager, token, copy->assetId != -1 ? copy : CFileObjectPtr(),
-                        placement.renamed, window)) {
-            SyncFolder(destination);
-            manager.StopJob(token);
-            return;
-        }
+        renamed.push_back(placement.renamed);
+        loads.Submit(std::move(copy));
+        finish(2 * PictureLoads::kThreadsMax);
     }
+    finish(0);
     SyncFolder(destination);
+    if (quit || token->ShouldQuit()) {
+        manager.StopJob(token);
+        return;
+    }
     manager.EndJob(token, nullptr, window, platform::kMsgListingReady);
 }

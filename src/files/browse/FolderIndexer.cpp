@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalog.h"
 #include "files/browse/FileSystemEntry.h"
+#include "files/browse/PictureLoads.h"
 #include "files/browse/ScanExclusions.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "files/thumbnails/CachePaths.h"
@@ -9,25 +10,14 @@
 #include "imaging/PictureExtensions.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
 namespace {
 
-constexpr std::size_t kLoadersMax = 4;
-
 bool IsSymbolicLink(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool NamedAsPicture(const CFileObject& object) {
-    // Only files named as pictures (or known as images) are decoded: a scan
-    // must not read every video, archive and document on the disk.
-    return object.isimage || imaging::IsPictureExtension(object.fileName);
 }
 
 unsigned long DeviceOf(const std::string& path) {
@@ -36,98 +26,6 @@ unsigned long DeviceOf(const std::string& path) {
 }
 
 } // namespace
-
-// Files handed in walk order to loader threads that read their thumbnails,
-// and taken back in the same order once loaded.
-class PictureLoads {
-public:
-    struct Loaded {
-        CFileObjectPtr object;
-        bool picture = false;
-        ThumbnailLoad load = ThumbnailLoad::NoPicture;
-    };
-
-    explicit PictureLoads(unsigned threads) {
-        for (unsigned i = 0; i < threads; ++i) {
-            m_loaders.emplace_back([this] { Load(); });
-        }
-    }
-    ~PictureLoads() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        for (std::thread& loader : m_loaders) {
-            loader.join();
-        }
-    }
-    PictureLoads(const PictureLoads&) = delete;
-    PictureLoads& operator=(const PictureLoads&) = delete;
-
-    std::size_t Count() {
-        std::lock_guard lock(m_mutex);
-        return m_order.size();
-    }
-
-    void Submit(CFileObjectPtr object) {
-        auto item = std::make_shared<Item>();
-        item->loaded.object = std::move(object);
-        {
-            std::lock_guard lock(m_mutex);
-            m_order.push_back(item);
-            m_todo.push_back(std::move(item));
-        }
-        m_changed.notify_all();
-    }
-
-    // Waits for the oldest file handed in (there is one).
-    Loaded TakeOldest() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_order.front()->done; });
-        Loaded loaded = std::move(m_order.front()->loaded);
-        m_order.pop_front();
-        return loaded;
-    }
-
-private:
-    struct Item {
-        Loaded loaded;
-        bool done = false;
-    };
-
-    void Load() {
-        for (;;) {
-            std::shared_ptr<Item> item;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_stop || !m_todo.empty(); });
-                if (m_todo.empty()) {
-                    return;
-                }
-                item = std::move(m_todo.front());
-                m_todo.pop_front();
-            }
-            CFileObject& object = *item->loaded.object;
-            item->loaded.picture = NamedAsPicture(object);
-            if (item->loaded.picture) {
-                item->loaded.load = LoadThumbnail(object, files::GetThumbnailDir());
-            }
-            {
-                std::lock_guard lock(m_mutex);
-                item->done = true;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::shared_ptr<Item>> m_order; // handed in, not yet taken back
-    std::deque<std::shared_ptr<Item>> m_todo;  // not yet picked up by a loader
-    bool m_stop = false;
-    std::vector<std::thread> m_loaders;
-};
 
 bool LoadPictureThumbnail(CFileObject& object) {
     if (!NamedAsPicture(object)) {
@@ -163,8 +61,7 @@ CFolderIndexer::CFolderIndexer(CFileObjectRegistry& registry, CCatalog& catalog,
                                std::vector<std::string> exclusions, IndexEvents events)
     : m_registry(registry), m_catalog(catalog), m_exclusions(std::move(exclusions)),
       m_events(std::move(events)),
-      m_loads(std::make_unique<PictureLoads>(std::clamp(std::thread::hardware_concurrency(), 1u,
-                                                        static_cast<unsigned>(kLoadersMax)))) {}
+      m_loads(std::make_unique<PictureLoads>(PictureLoads::DefaultThreads())) {}
 
 CFolderIndexer::~CFolderIndexer() = default;
 
@@ -235,7 +132,7 @@ bool CFolderIndexer::Walk(const std::string& folder, std::int32_t folderId) {
         }
         // A few files ahead of what is saved keep every loader busy.
         m_loads->Submit(std::move(object));
-        if (!Finish(2 * kLoadersMax)) {
+        if (!Finish(2 * PictureLoads::kThreadsMax)) {
             ended = true;
             return false;
         }

@@ -241,8 +241,9 @@ TEST(CopyJobOnMedia, ACardRemovedMidwayLeavesTheCopiedPhotosWholeAndRecorded) {
     const std::string dest = x.home.Root() + "/Pictures";
     fs::create_directories(dest);
 
-    // The job copies the first photo and then waits for the listing lock to
-    // report it; meanwhile the card goes.
+    // The job copies the first photos and then waits for the listing lock to
+    // report them (it reports a few files behind its copying); meanwhile the
+    // card goes.
     {
         std::lock_guard lock(x.manager->ListingLock());
         x.manager->CopyIntoFolder(x.reports.handle, dest, Sources(x.registry, paths), false);
@@ -258,8 +259,10 @@ TEST(CopyJobOnMedia, ACardRemovedMidwayLeavesTheCopiedPhotosWholeAndRecorded) {
     ASSERT_FALSE(report.failures.empty());
     EXPECT_EQ(report.failures.back().kind, CopyFailure::SourceGone);
     EXPECT_TRUE(report.stoppedEarly);
-    EXPECT_EQ(report.placed, 1);
-    EXPECT_EQ(report.handled, 2) << "the photos after the first failing one are not tried";
+    EXPECT_GE(report.placed, 1);
+    EXPECT_LT(report.placed, 30);
+    EXPECT_EQ(report.handled, report.placed + 1)
+        << "the photos after the first failing one are not tried";
     const std::vector<std::string> names = NamesIn(dest);
     EXPECT_EQ(static_cast<int>(names.size()), report.placed);
     for (const std::string& name : names) {
