@@ -20,10 +20,12 @@ std::string NameOf(const std::string& path) {
 std::string Listed(const char* heading, const std::vector<std::string>& paths) {
     std::string text = FormatText(heading, static_cast<int>(paths.size()));
     for (std::size_t i = 0; i < paths.size() && i < kNamesShown; ++i) {
-        text += "\n" + NameOf(paths[i]);
+        text += '\n';
+        text += NameOf(paths[i]);
     }
     if (paths.size() > kNamesShown) {
-        text += "\n" + FormatText(kMoreFiles, static_cast<int>(paths.size() - kNamesShown));
+        text += '\n';
+        text += FormatText(kMoreFiles, static_cast<int>(paths.size() - kNamesShown));
     }
     return text;
 }
