@@ -5,7 +5,8 @@ Two pictures are selected and copied (Ctrl+C), the address bar is reached
 with Shift+Tab and another folder typed into it, the pictures are pasted
 there (Ctrl+V), one is renamed in place (F2), the other deleted (Delete and
 the question answered with Return), the renamed one opened in the viewer
-(Return) and left again (Escape); the files on disk and the catalogue's
+(Return), turned (Ctrl+L), the turn undone (Ctrl+Z), and left again
+(Escape) with no question to save; the files on disk and the catalogue's
 records (read with orvanta-cli) follow every step, and the first folder
 keeps its pictures.
 
@@ -24,6 +25,23 @@ from orvanta_session import Session  # noqa: E402
 from frame_e2e_test import count_near, make_picture  # noqa: E402
 
 COLOURS = [("blue", (48, 80, 208)), ("green", (48, 176, 64)), ("red", (208, 48, 48))]
+
+
+def shape_of(image, rgb, x, y, w, h, tolerance=28, least=50):
+    """Width and height of the picture in `rgb`: the span of the columns and
+    of the rows holding at least `least` of its pixels (every second pixel
+    looked at), so that the small copy in the thumbnail strip does not
+    count; (0, 0) when there is none."""
+    rows, cols = {}, {}
+    for yy in range(max(0, y), min(image.height, y + h), 2):
+        for xx in range(max(0, x), min(image.width, x + w), 2):
+            p = image.at(xx, yy)
+            if all(abs(p[c] - rgb[c]) <= tolerance for c in range(3)):
+                rows[yy] = rows.get(yy, 0) + 1
+                cols[xx] = cols.get(xx, 0) + 1
+    ys = [k for k, n in rows.items() if n >= least]
+    xs = [k for k, n in cols.items() if n >= least]
+    return (max(xs) - min(xs), max(ys) - min(ys)) if xs and ys else (0, 0)
 
 
 def main():
@@ -135,15 +153,40 @@ def main():
             blue = COLOURS[0][1]
             window = (x, y, w, h)
             s.wait_for(lambda im: count_near(im, COLOURS[1][1], *grid) < 100)
+            # With no window manager nobody gives the window back its
+            # activation when the question closes: keys still reach the
+            # list, but the window's shortcuts wait for an active window.
+            s.xdotool("windowfocus", "--sync", win)
+            time.sleep(0.5)
             s.key("Home")
             s.key("Return")
             shot = s.wait_for(lambda im: count_near(im, blue, *window) > 25000)
             if shots:
                 shot.save_png(os.path.join(shots, "commands-e2e-viewer.png"))
             check(count_near(shot, blue, *window) > 25000, "Return shows the picture large")
+            # Ctrl+L turns it on its side, Ctrl+Z brings it back unchanged:
+            # Escape then leaves without asking to save, and the file is as it was.
+            with open(renamed, "rb") as f:
+                before = f.read()
+            wide = shape_of(shot, blue, *window)
+            check(wide[0] > wide[1], "the picture is shown wide: %r" % (wide,))
+            # The edit commands come on once the whole picture is read.
+            time.sleep(1.0)
+            s.key("ctrl+l")
+            shot = s.wait_for(lambda im: (lambda sh: sh[1] > sh[0])(shape_of(im, blue, *window)))
+            if shots:
+                shot.save_png(os.path.join(shots, "commands-e2e-turned.png"))
+            check(shape_of(shot, blue, *window)[1] > shape_of(shot, blue, *window)[0],
+                  "Ctrl+L turns it upright: %r" % (shape_of(shot, blue, *window),))
+            s.key("ctrl+z")
+            shot = s.wait_for(lambda im: (lambda sh: sh[0] > sh[1])(shape_of(im, blue, *window)))
+            check(shape_of(shot, blue, *window)[0] > shape_of(shot, blue, *window)[1],
+                  "Ctrl+Z turns it back")
             s.key("Escape")
             shot = s.wait_for(lambda im: 1500 < count_near(im, blue, *window) < 20000)
             check(1500 < count_near(shot, blue, *window) < 20000, "Escape returns to the grid")
+            with open(renamed, "rb") as f:
+                check(f.read() == before, "the undone edit leaves the file as it was")
 
             code = s.close_by_button()
             check(code == 0, "the program ends well (%r)" % code)
