@@ -9,6 +9,7 @@
 // from the start of main to the first painted frame) and quits.
 
 #include "app/HarbinorApp.h"
+#include "files/thumbnails/ThumbnailCache.h"
 #include "online/UpdateChecker.h"
 #include "ui/MainFrame.h"
 #include "widgets/ProgramImages.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -145,5 +147,13 @@ int main(int argc, char** argv) {
                      [&app] { app.OnIdle(0); });
     int code = QApplication::exec();
     int exitCode = app.ExitInstance();
-    return code != 0 ? code : exitCode;
+    const int status = code != 0 ? code : exitCode;
+    // Everything is saved by now. A picture read given up on may still be
+    // running inside a library: ending without the static destructors (and
+    // the application object's) leaves it nothing to trip on.
+    if (thumbnails::UnfinishedPictureReads() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -114,7 +114,7 @@ TEST(MainFrame, OnlyCommandsThatRunHaveButtonsAndTheyFollowTheirRules) {
     EXPECT_TRUE(buttons[1].enabled);
     EXPECT_EQ(frame.Action(cmd::kRefresh)->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(frame.Action(cmd::kThemeColors)->shortcut(), QKeySequence(Qt::Key_F8));
-    EXPECT_FALSE(frame.Action(cmd::kPrint)->isEnabled()) << "no print dialog yet";
+    EXPECT_FALSE(frame.Action(cmd::kPrint)->isEnabled()) << "nothing is selected to print";
 }
 
 TEST(MainFrame, NavigationListsFoldersAndKeepsHistory) {
