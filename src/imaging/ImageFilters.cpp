@@ -43,37 +43,49 @@ std::uint8_t RoundToByte(float v) {
     return static_cast<std::uint8_t>(rounded > 255 ? 255 : (rounded < 0 ? 0 : rounded));
 }
 
+// sums[i] += weight × in[i] over [begin, end): one product and one sum per
+// sample, in float, in the order of the kernel's cells, so that every result
+// is the same bit for bit whatever the loop is compiled to (the file is built
+// without contracting the two into one fused operation). Written plainly so
+// that the compiler runs it on vectors.
+void AddWeighted(float* sums, const std::uint8_t* in, float weight, std::ptrdiff_t begin,
+                 std::ptrdiff_t end) {
+    for (std::ptrdiff_t i = begin; i < end; ++i) {
+        sums[i] += weight * static_cast<float>(in[i]);
+    }
+}
+
 // The row pass of the blur over one row of interleaved samples (`channels`
 // per pixel): out(x) = Σ kernel[k] × in(x + k - half), renormalised near
 // the ends, where only the cells that fall on pixels count.
 void BlurRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int channels,
-             const std::vector<float>& kernel, const std::vector<float>& products,
-             std::vector<float>& sums) {
+             const std::vector<float>& kernel, std::vector<float>& sums) {
     const auto n = static_cast<std::ptrdiff_t>(kernel.size());
     const std::ptrdiff_t half = n / 2;
     const auto len = static_cast<std::ptrdiff_t>(width);
     const std::ptrdiff_t bytes = len * channels;
     sums.assign(static_cast<std::size_t>(bytes), 0.0f);
     for (std::ptrdiff_t k = 0; k < n; ++k) {
-        const float* table = products.data() + 256 * k;
         const std::ptrdiff_t shift = (k - half) * channels;
         const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, -shift);
         const std::ptrdiff_t end = std::min<std::ptrdiff_t>(bytes, bytes - shift);
-        float* out = sums.data();
-        const std::uint8_t* in = src + shift;
-        for (std::ptrdiff_t i = begin; i < end; ++i) {
-            out[i] += table[in[i]];
-        }
+        AddWeighted(sums.data(), src + shift, kernel[static_cast<std::size_t>(k)], begin, end);
+    }
+    // Inside, the whole kernel falls on pixels and its cells add up to one.
+    const std::ptrdiff_t innerBegin = std::min(half, len) * channels;
+    const std::ptrdiff_t innerEnd = std::max(innerBegin, (len - half) * channels);
+    for (std::ptrdiff_t i = innerBegin; i < innerEnd; ++i) {
+        dst[i] = RoundToByte(sums[static_cast<std::size_t>(i)]);
     }
     for (std::ptrdiff_t x = 0; x < len; ++x) {
-        float weight = 1.0f;
-        if (x < half || x + half >= len) {
-            weight = 0.0f;
-            for (std::ptrdiff_t k = 0; k < n; ++k) {
-                const std::ptrdiff_t j = x + k - half;
-                if (j >= 0 && j < len) {
-                    weight += kernel[static_cast<std::size_t>(k)];
-                }
+        if (x >= half && x + half < len) {
+            continue;
+        }
+        float weight = 0.0f;
+        for (std::ptrdiff_t k = 0; k < n; ++k) {
+            const std::ptrdiff_t j = x + k - half;
+            if (j >= 0 && j < len) {
+                weight += kernel[static_cast<std::size_t>(k)];
             }
         }
         for (int c = 0; c < channels; ++c) {
@@ -108,8 +120,7 @@ template <class Body> void InBands(std::uint32_t count, std::size_t rowBytes, Bo
 // Columns of a plane for the rows [first, last), processed a row at a time
 // so that memory is read in order: out(y) = Σ kernel[k] × in(y + k - half).
 void BlurColumns(const CxImage& in, CxImage& out, const std::vector<float>& kernel,
-                 const std::vector<float>& products, CxImage& progress, std::uint32_t first,
-                 std::uint32_t last, bool reports) {
+                 CxImage& progress, std::uint32_t first, std::uint32_t last, bool reports) {
     const auto n = static_cast<std::ptrdiff_t>(kernel.size());
     const std::ptrdiff_t half = n / 2;
     const auto height = static_cast<std::ptrdiff_t>(in.Height());
@@ -126,17 +137,21 @@ void BlurColumns(const CxImage& in, CxImage& out, const std::vector<float>& kern
             if (row < 0 || row >= height) {
                 continue;
             }
-            weight += kernel[static_cast<std::size_t>(k)];
-            const float* table = products.data() + 256 * k;
-            const std::uint8_t* src = in.GetBits(static_cast<std::uint32_t>(row));
-            for (std::size_t i = 0; i < bytes; ++i) {
-                sums[i] += table[src[i]];
-            }
+            const float cell = kernel[static_cast<std::size_t>(k)];
+            weight += cell;
+            AddWeighted(sums.data(), in.GetBits(static_cast<std::uint32_t>(row)), cell, 0,
+                        static_cast<std::ptrdiff_t>(bytes));
         }
         const bool inner = y >= half && y + half < height;
         std::uint8_t* dst = out.GetBits(static_cast<std::uint32_t>(y));
-        for (std::size_t i = 0; i < bytes; ++i) {
-            dst[i] = RoundToByte(inner ? sums[i] : sums[i] / weight);
+        if (inner) {
+            for (std::size_t i = 0; i < bytes; ++i) {
+                dst[i] = RoundToByte(sums[i]);
+            }
+        } else {
+            for (std::size_t i = 0; i < bytes; ++i) {
+                dst[i] = RoundToByte(sums[i] / weight);
+            }
         }
         if (reports) {
             progress.SetProgress(50 + static_cast<int>(50 * (y + 1 - first) / (last - first)));
@@ -193,12 +208,6 @@ bool CxImage::GaussianBlur(float radius) {
         return fail("CxImage::GaussianBlur : no picture");
     }
     const std::vector<float> kernel = GaussianKernel(radius);
-    std::vector<float> products(256 * kernel.size());
-    for (std::size_t k = 0; k < kernel.size(); ++k) {
-        for (int v = 0; v < 256; ++v) {
-            products[256 * k + static_cast<std::size_t>(v)] = kernel[k] * static_cast<float>(v);
-        }
-    }
     WorkCopy work;
     if (!work.Prepare(*this)) {
         return fail(work.image.GetLastError());
@@ -213,7 +222,7 @@ bool CxImage::GaussianBlur(float radius) {
     InBands(src.Height(), rowBytes, [&](std::uint32_t first, std::uint32_t last, bool reports) {
         std::vector<float> sums;
         for (std::uint32_t y = first; y < last && !Escaped(); ++y) {
-            BlurRow(src.GetBits(y), rows.GetBits(y), src.Width(), channels, kernel, products, sums);
+            BlurRow(src.GetBits(y), rows.GetBits(y), src.Width(), channels, kernel, sums);
             if (reports) {
                 SetProgress(static_cast<int>(50 * std::uint64_t{y + 1 - first} / (last - first)));
             }
@@ -225,7 +234,7 @@ bool CxImage::GaussianBlur(float radius) {
     CxImage result;
     result.CopyFrom(rows, false, true, true);
     InBands(src.Height(), rowBytes, [&](std::uint32_t first, std::uint32_t last, bool reports) {
-        BlurColumns(rows, result, kernel, products, *this, first, last, reports);
+        BlurColumns(rows, result, kernel, *this, first, last, reports);
     });
     if (Escaped()) {
         return fail("CxImage::GaussianBlur : stopped");
