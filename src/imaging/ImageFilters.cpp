@@ -259,6 +259,36 @@ bool CxImage::GaussianBlur(float radius) {
     return true;
 }
 
+namespace {
+
+// The byte each sum of a kernel's whole window turns into, offset + sum /
+// divisor (or offset + sum without a divisor), clamped; looked up for sums
+// from `least` on. Empty when the sums could span too much for a table.
+struct WholeWindowBytes {
+    long least = 0;
+    std::vector<std::uint8_t> bytes;
+
+    WholeWindowBytes(std::span<const std::int32_t> kernel, long total, int divisor, int offset) {
+        long negative = 0, positive = 0;
+        for (std::int32_t k : kernel) {
+            (k < 0 ? negative : positive) += std::abs(long{k});
+        }
+        constexpr long kMostCells = 1L << 20;
+        if (positive + negative > kMostCells / 255) {
+            return;
+        }
+        least = -255 * negative;
+        bytes.resize(static_cast<std::size_t>(255 * (positive + negative) + 1));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const long sum = least + static_cast<long>(i);
+            const long v = divisor != 0 && total != 0 ? offset + sum / divisor : offset + sum;
+            bytes[i] = static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
+        }
+    }
+};
+
+} // namespace
+
 bool CxImage::Convolve(std::span<const std::int32_t> kernel, int size, int divisor, int offset) {
     if (!IsValid() || size < 1 || size % 2 == 0 ||
         kernel.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
@@ -280,47 +310,83 @@ bool CxImage::Convolve(std::span<const std::int32_t> kernel, int size, int divis
     const int half = size / 2;
     const auto width = static_cast<std::int64_t>(src.Width());
     const auto height = static_cast<std::int64_t>(src.Height());
+    // One pixel, the cells that fall outside the picture left out (and the
+    // sum scaled up for them).
+    auto pixel = [&](std::int64_t x, std::int64_t y, std::uint8_t* dst) {
+        long sum[3] = {0, 0, 0};
+        long cells = 0;
+        for (int ky = 0; ky < size; ++ky) {
+            // Kernel rows run top to bottom; picture rows bottom to top.
+            const std::int64_t ny = y - (ky - half);
+            if (ny < 0 || ny >= height) {
+                continue;
+            }
+            const std::uint8_t* row = src.GetBits(static_cast<std::uint32_t>(ny));
+            for (int kx = 0; kx < size; ++kx) {
+                const std::int64_t nx = x + kx - half;
+                if (nx < 0 || nx >= width) {
+                    continue;
+                }
+                const long k = kernel[static_cast<std::size_t>(ky * size + kx)];
+                cells += k;
+                for (int c = 0; c < channels; ++c) {
+                    sum[c] += k * row[nx * channels + c];
+                }
+            }
+        }
+        for (int c = 0; c < channels; ++c) {
+            long v;
+            if (divisor != 0 && cells != 0 && cells != total) {
+                v = offset + sum[c] * total / (long{divisor} * cells);
+            } else if (divisor != 0 && cells != 0) {
+                v = offset + sum[c] / divisor;
+            } else {
+                v = offset + sum[c];
+            }
+            dst[x * channels + c] = static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
+        }
+    };
+    // Where the whole window falls on the picture and no selection limits
+    // the work, a row's sums are added cell by cell along the row (on
+    // vectors) and turned into bytes through a table: the same bytes as
+    // pixel() gives.
+    const WholeWindowBytes table(kernel, total, divisor, offset);
+    const bool rowWise = !table.bytes.empty() && !src.SelectionIsValid() && width > 2 * half;
+    std::vector<std::int32_t> sums;
     for (std::int64_t y = 0; y < height; ++y) {
         if (Escaped()) {
             return false;
         }
         std::uint8_t* dst = out.GetBits(static_cast<std::uint32_t>(y));
-        for (std::int64_t x = 0; x < width; ++x) {
-            if (!src.SelectionIsInside(x, y)) {
-                continue;
-            }
-            long sum[3] = {0, 0, 0};
-            long cells = 0;
-            for (int ky = 0; ky < size; ++ky) {
-                // Kernel rows run top to bottom; picture rows bottom to top.
-                const std::int64_t ny = y - (ky - half);
-                if (ny < 0 || ny >= height) {
-                    continue;
-                }
-                const std::uint8_t* row = src.GetBits(static_cast<std::uint32_t>(ny));
-                for (int kx = 0; kx < size; ++kx) {
-                    const std::int64_t nx = x + kx - half;
-                    if (nx < 0 || nx >= width) {
-                        continue;
-                    }
-                    const long k = kernel[static_cast<std::size_t>(ky * size + kx)];
-                    cells += k;
-                    for (int c = 0; c < channels; ++c) {
-                        sum[c] += k * row[nx * channels + c];
-                    }
+        if (!rowWise || y < half || y + half >= height) {
+            for (std::int64_t x = 0; x < width; ++x) {
+                if (src.SelectionIsInside(x, y)) {
+                    pixel(x, y, dst);
                 }
             }
-            for (int c = 0; c < channels; ++c) {
-                long v;
-                if (divisor != 0 && cells != 0 && cells != total) {
-                    v = offset + sum[c] * total / (long{divisor} * cells);
-                } else if (divisor != 0 && cells != 0) {
-                    v = offset + sum[c] / divisor;
-                } else {
-                    v = offset + sum[c];
+            continue;
+        }
+        const std::int64_t begin = half * channels;
+        const std::int64_t end = (width - half) * channels;
+        sums.assign(static_cast<std::size_t>(end - begin), 0);
+        for (int ky = 0; ky < size; ++ky) {
+            const std::uint8_t* row = src.GetBits(static_cast<std::uint32_t>(y - (ky - half)));
+            for (int kx = 0; kx < size; ++kx) {
+                const std::int32_t k = kernel[static_cast<std::size_t>(ky * size + kx)];
+                const std::uint8_t* in = row + begin + (kx - half) * channels;
+                std::int32_t* acc = sums.data();
+                for (std::int64_t i = 0; i < end - begin; ++i) {
+                    acc[i] += k * static_cast<std::int32_t>(in[i]);
                 }
-                dst[x * channels + c] = static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
             }
+        }
+        for (std::int64_t i = 0; i < end - begin; ++i) {
+            dst[begin + i] = table.bytes[static_cast<std::size_t>(
+                sums[static_cast<std::size_t>(i)] - table.least)];
+        }
+        for (std::int64_t x = 0; x < half; ++x) {
+            pixel(x, y, dst);
+            pixel(width - 1 - x, y, dst);
         }
     }
     work.image = std::move(out);
