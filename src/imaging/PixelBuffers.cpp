@@ -90,7 +90,7 @@ private:
         }
     }
 
-    std::mutex m_mutex;
+    std::mutex m_mutex;        // guards every member below
     std::vector<Block> m_idle; // oldest first
     std::size_t m_idleBytes = 0;
     std::size_t m_limit = std::size_t{160} << 20;

@@ -89,6 +89,8 @@ private:
     // A loader thread: loads what is handed in until told to stop.
     void Load();
 
+    // Guards the members below and every Item's done; an Item's loaded
+    // belongs to the loader that picked it up until done is set.
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::shared_ptr<Item>> m_order; // handed in, not yet taken back

@@ -101,7 +101,7 @@ private:
         }
     }
 
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards every member below
     std::size_t m_limit = kDefaultThumbnailBudget;
     std::size_t m_held = 0;
     std::list<CFileObject*> m_order; // least recently drawn first

@@ -43,7 +43,7 @@ private:
 
     const std::string m_thumbnailDir;
     const Done m_done;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards m_pending and m_stop
     std::condition_variable m_changed;
     std::vector<Wanted> m_pending; // next last
     bool m_stop = false;
