@@ -1,5 +1,6 @@
 #include "ui/HelpDlg.h"
 
+#include "platform/HtmlText.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ThreadChecks.h"
@@ -307,7 +308,7 @@ void CHelpDlg::GoHome() {
     char text[1024];
     std::snprintf(text, sizeof text, kHelpMissing, m_folder.c_str());
     m_view->WriteDocument(QStringLiteral("<html><body><p>%1</p></body></html>")
-                              .arg(QString::fromStdString(EscapeHtml(text))),
+                              .arg(QString::fromStdString(platform::EscapeHtml(text))),
                           QUrl::fromLocalFile(QString::fromStdString(m_folder)));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/HelpPages.h"
 
+#include "platform/HtmlText.h"
 #include "platform/Utf8.h"
 #include "platform/WholeFile.h"
 
@@ -278,7 +279,7 @@ std::string Snippet(const std::string& text, const std::vector<std::string>& wor
             out += inMark ? "</mark>" : "<mark>";
             inMark = !inMark;
         }
-        out += EscapeHtml(std::string(1, text[k]));
+        out += platform::EscapeHtml(std::string(1, text[k]));
     }
     if (inMark) {
         out += "</mark>";
@@ -328,10 +329,10 @@ std::string ResultList(const std::vector<HelpHit>& hits) {
             href += "#" + section.anchor;
         }
         const std::string heading = section.heading.empty() ? section.pageTitle : section.heading;
-        list += "<li><a href='" + EscapeHtml(href) + "'><span class='result-page'>" +
-                EscapeHtml(section.pageTitle) + "</span><span class='result-heading'>" +
-                EscapeHtml(heading) + "</span></a><p class='result-snippet'>" + hit.snippet +
-                "</p></li>";
+        list += "<li><a href='" + platform::EscapeHtml(href) + "'><span class='result-page'>" +
+                platform::EscapeHtml(section.pageTitle) + "</span><span class='result-heading'>" +
+                platform::EscapeHtml(heading) + "</span></a><p class='result-snippet'>" +
+                hit.snippet + "</p></li>";
     }
     return list + "</ol>";
 }
@@ -343,33 +344,6 @@ std::vector<HtmlTag> HtmlTags(const std::string& html) {
     WalkHtml(
         html, [&](const HtmlTag& tag) { tags.push_back(tag); }, [](const std::string&) {});
     return tags;
-}
-
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 bool HelpIndex::Load(const std::string& folder) {
@@ -488,8 +462,8 @@ std::vector<HelpHit> HelpIndex::Search(const std::string& query) const {
 
 std::string HelpResultsPage(const std::string& query, const std::vector<HelpHit>& hits,
                             const std::string& styleHref) {
-    return FillTemplate(kResultsTemplate, {{"%REPLACE_ME_STYLE%", EscapeHtml(styleHref)},
-                                           {"%REPLACE_ME_TITLE%", EscapeHtml(query)},
+    return FillTemplate(kResultsTemplate, {{"%REPLACE_ME_STYLE%", platform::EscapeHtml(styleHref)},
+                                           {"%REPLACE_ME_TITLE%", platform::EscapeHtml(query)},
                                            {"%REPLACE_ME_LIST%", ResultList(hits)}});
 }
 

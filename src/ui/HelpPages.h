@@ -23,9 +23,6 @@ struct HtmlTag {
 // are skipped over).
 std::vector<HtmlTag> HtmlTags(const std::string& html);
 
-// "&", "<", ">", both quotes as entities.
-std::string EscapeHtml(const std::string& text);
-
 // One part of a help page: from a heading to the next heading.
 struct HelpSection {
     std::string page;      // the page's name below the help folder ("help/search.html")

@@ -1,6 +1,7 @@
 #include "widgets/FileListTip.h"
 
 #include "files/objects/FileObject.h"
+#include "platform/HtmlText.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -79,33 +80,6 @@ std::string FormatByteSize(std::uint64_t size) {
     return text;
 }
 
-std::string EscapeMarkup(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string AlbumLinks(const std::vector<AlbumRef>& albums) {
     if (albums.empty()) {
         return "None";
@@ -116,7 +90,7 @@ std::string AlbumLinks(const std::vector<AlbumRef>& albums) {
             out += ", ";
         }
         out += "<a msg='" + std::string(kAlbumPrefix) + std::to_string(album.id) + "'>" +
-               EscapeMarkup(album.title) + "</a>";
+               platform::EscapeHtml(album.title) + "</a>";
     }
     return out;
 }
@@ -129,11 +103,12 @@ std::string FileTipText(const CFileObject& object, const std::vector<AlbumRef>& 
         return value > 0 ? std::to_string(value) : std::string();
     };
     return Fill(kFileTip,
-                {EscapeMarkup(object.GetFileName()), EscapeMarkup(folder), EscapeMarkup(folder),
-                 FormatByteSize(object.GetSize()), EscapeMarkup(object.title),
-                 EscapeMarkup(object.description), EscapeMarkup(object.usercomment),
-                 EscapeMarkup(object.datetaken), dimension(object.width), dimension(object.height),
-                 AlbumLinks(published), AlbumLinks(unpublished)});
+                {platform::EscapeHtml(object.GetFileName()), platform::EscapeHtml(folder),
+                 platform::EscapeHtml(folder), FormatByteSize(object.GetSize()),
+                 platform::EscapeHtml(object.title), platform::EscapeHtml(object.description),
+                 platform::EscapeHtml(object.usercomment), platform::EscapeHtml(object.datetaken),
+                 dimension(object.width), dimension(object.height), AlbumLinks(published),
+                 AlbumLinks(unpublished)});
 }
 
 TipLink ParseTipLink(const std::string& message) {

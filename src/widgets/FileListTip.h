@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class CFileObject;
@@ -20,9 +19,6 @@ namespace widgets {
 // Below 1024 "N bytes"; above, three significant digits (truncated) with
 // KB, MB or GB: "1.50 KB", "12.0 KB", "123 KB".
 std::string FormatByteSize(std::uint64_t size);
-
-// & < > " ' as entities.
-std::string EscapeMarkup(std::string_view text);
 
 // "<a msg='_ALBUM_7'>Trip</a>, ..." or "None".
 std::string AlbumLinks(const std::vector<AlbumRef>& albums);

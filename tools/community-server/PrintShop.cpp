@@ -1,6 +1,7 @@
 #include "PrintShop.h"
 
 #include "PrintShopPages.h"
+#include "platform/HtmlText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,32 +19,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
          pos = text.find(from, pos + to.size())) {
         text.replace(pos, from.size(), to);
     }
-}
-
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Orders are numbers; "hostile" is the hostile page's.
@@ -247,7 +222,7 @@ std::string PrintShop::ReceivedList(const std::string& order) const {
     std::string list;
     for (const auto& [name, size] : files) {
         const std::string shown = name.substr(name.find('-') + 1);
-        list += "<li><span>" + EscapeHtml(shown) + "</span><span>" +
+        list += "<li><span>" + platform::EscapeHtml(shown) + "</span><span>" +
                 std::to_string((size + 1023) / 1024) + " KB</span></li>";
     }
     return list;
