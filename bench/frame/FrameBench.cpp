@@ -26,6 +26,8 @@
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
 
+#include "BenchProcess.h"
+
 #include <QApplication>
 #include <QScrollBar>
 
@@ -43,12 +45,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 void Pump() {
     platform::MessageLoop::Instance().DrainPending();
@@ -237,7 +233,7 @@ int main(int argc, char** argv) {
             frame.BrowseToFolder(other, true);
             PumpUntil([&] { return !frame.IsListingBusy(); });
             const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = CpuSeconds();
+            const double cpuStart = bench::CpuSeconds();
             frame.BrowseToFolder(folder, true);
             if (!PumpUntil([&] { return VisibleCellsReady(frame, pictures); })) {
                 std::fprintf(stderr, "the cells never filled\n");
@@ -247,7 +243,7 @@ int main(int argc, char** argv) {
             wall.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
-            cpu.push_back((CpuSeconds() - cpuStart) * 1000);
+            cpu.push_back((bench::CpuSeconds() - cpuStart) * 1000);
         }
         if (!wall.empty()) {
             std::vector<double> sorted = wall;

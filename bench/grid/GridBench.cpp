@@ -20,6 +20,8 @@
 #include "widgets/FileListCtrl.h"
 #include "widgets/FileListModel.h"
 
+#include "BenchProcess.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -56,13 +58,6 @@ double WallMs() {
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 std::size_t HeapInUse() {
@@ -239,7 +234,7 @@ int main(int argc, char** argv) {
     platform::MessageLoop::Instance().SetUiThread();
     const std::string catalog = home + "/db.db3";
     fs::copy_file(ORVANTA_TEMPLATE_CATALOG, catalog);
-    std::printf("load average: %s\n", LoadAverage().c_str());
+    std::printf("load average: %s\n", bench::LoadAverage().c_str());
     {
         Bench bench(home, catalog);
         MemoryFigure(bench);
@@ -249,7 +244,7 @@ int main(int argc, char** argv) {
         FloodFigure(bench, false);
         FloodFigure(bench, true);
     }
-    std::printf("load average: %s\n", LoadAverage().c_str());
+    std::printf("load average: %s\n", bench::LoadAverage().c_str());
     fs::remove_all(home);
     return 0;
 }

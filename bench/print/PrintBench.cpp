@@ -18,6 +18,8 @@
 #include "platform/Settings.h"
 #include "widgets/QtPlatform.h"
 
+#include "BenchProcess.h"
+
 #include <QApplication>
 #include <QPrinter>
 
@@ -38,28 +40,14 @@ namespace {
 
 constexpr char kQueue[] = "Bench_Letter";
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 struct Clock {
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    double cpu = CpuSeconds();
+    double cpu = bench::CpuSeconds();
     double WallMs() const {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall)
             .count();
     }
-    double CpuMs() const { return (CpuSeconds() - cpu) * 1000; }
+    double CpuMs() const { return (bench::CpuSeconds() - cpu) * 1000; }
 };
 
 class Scheduler {
@@ -200,11 +188,11 @@ int main(int argc, char** argv) {
     print::SaveLastUsedPrinter(platform::AppSettings(), kQueue);
     print::SaveLastSelectedFormat(platform::AppSettings(), 0);
 
-    std::printf("load average before: %s (%u cores)\n", LoadAverage().c_str(),
+    std::printf("load average before: %s (%u cores)\n", bench::LoadAverage().c_str(),
                 std::thread::hardware_concurrency());
     BenchPreview(files);
     BenchJob(files, scheduler);
-    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("load average after: %s\n", bench::LoadAverage().c_str());
     ui::UninstallQtPlatform();
     std::error_code ignored;
     fs::remove_all(config, ignored);

@@ -10,103 +10,23 @@
 #include "online/PrintUpload.h"
 #include "platform/MessageLoop.h"
 
+#include "BenchProcess.h"
+
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string LoadAverage() {
-    const std::string text = ReadText("/proc/loadavg");
-    return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ProcessCpuSeconds(pid_t pid) {
-    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoul(field);
-        } else if (i == 15) {
-            stime = std::stoul(field);
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-struct Service {
-    pid_t pid = -1;
-    std::string baseUrl;
-
-    bool Start(const std::string& data, const std::string& log) {
-        const std::string program = ORVANTA_RUNTIME_DIR "/orvanta-community-server";
-        std::vector<std::string> args{program, "--port", "0", "--data", data};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            return false;
-        }
-        for (int i = 0; i < 500; ++i) {
-            const std::string text = ReadText(log);
-            const std::size_t at = text.find("Listening on ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-                baseUrl = text.substr(at + 13, text.find('\n', at) - at - 13);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    ~Service() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 void WriteRandomFile(const std::string& path, std::size_t bytes, unsigned seed) {
     std::mt19937_64 random(seed);
@@ -136,8 +56,9 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "photos");
     fs::create_directories(root / "data");
     online::PrintUploadJob job;
-    Service service;
-    if (!service.Start((root / "data").string(), (root / "service.log").string())) {
+    bench::ReferenceService service;
+    if (!service.Start(ORVANTA_RUNTIME_DIR "/orvanta-community-server", (root / "data").string(),
+                       (root / "service.log").string())) {
         std::fprintf(stderr, "the reference service did not start\n");
         return 1;
     }
@@ -166,8 +87,8 @@ int main(int argc, char** argv) {
         }
         return std::intptr_t{0};
     });
-    const double cpuBefore = CpuSeconds();
-    const double serviceBefore = ProcessCpuSeconds(service.pid);
+    const double cpuBefore = bench::CpuSeconds();
+    const double serviceBefore = bench::ProcessCpuSeconds(service.pid);
     const auto start = std::chrono::steady_clock::now();
     {
         online::CPrintUpload upload(window);
@@ -180,8 +101,8 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double serviceCpu = ProcessCpuSeconds(service.pid) - serviceBefore;
+    const double cpu = bench::CpuSeconds() - cpuBefore;
+    const double serviceCpu = bench::ProcessCpuSeconds(service.pid) - serviceBefore;
     loop.Unregister(window);
 
     const double total = static_cast<double>(count) * megabytes;
@@ -192,7 +113,7 @@ int main(int argc, char** argv) {
                 cpu * 100 / total, serviceCpu);
     std::printf("  progress messages %d (%.1f per file)\n", progressMessages,
                 static_cast<double>(progressMessages) / count);
-    std::printf("  load average %s\n", LoadAverage().c_str());
+    std::printf("  load average %s\n", bench::LoadAverage().c_str());
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return result == online::kPrintSent ? 0 : 1;

@@ -12,27 +12,22 @@
 #include "online/ServerRequestLogin.h"
 #include "online/ServerRequestSyncUp.h"
 
+#include "BenchProcess.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -41,82 +36,6 @@ namespace {
 constexpr const char* kEmail = "bench@example.org";
 constexpr const char* kPassword = "bench-password";
 constexpr const char* kComputerId = "{B0B0B0B0-0000-4000-8000-000000000BEC}";
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string LoadAverage() {
-    std::string text = ReadText("/proc/loadavg");
-    return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// User and system time of another process, from /proc.
-double ProcessCpuSeconds(pid_t pid) {
-    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoul(field);
-        } else if (i == 15) {
-            stime = std::stoul(field);
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-struct Service {
-    pid_t pid = -1;
-    std::string baseUrl;
-
-    bool Start(const std::string& data, const std::string& log) {
-        const std::string program = ORVANTA_RUNTIME_DIR "/orvanta-community-server";
-        std::vector<std::string> args{program, "--port", "0", "--data", data, "--control"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            return false;
-        }
-        for (int i = 0; i < 500; ++i) {
-            const std::string text = ReadText(log);
-            const std::size_t at = text.find("Listening on ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-                baseUrl = text.substr(at + 13, text.find('\n', at) - at - 13);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    ~Service() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 bool PostForm(const std::string& url, const std::string& fields) {
     CURL* curl = curl_easy_init();
@@ -199,8 +118,9 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_ALL);
     int status = 1;
     {
-        Service service;
-        if (!service.Start(work + "/service", work + "/service.log") ||
+        bench::ReferenceService service;
+        if (!service.Start(ORVANTA_RUNTIME_DIR "/orvanta-community-server", work + "/service",
+                           work + "/service.log", {"--control"}) ||
             !PostForm(service.baseUrl + "/control/account", std::string("email=") + kEmail +
                                                                 "&password=" + kPassword +
                                                                 "&quota=100000&sizes=" + sizes)) {
@@ -227,15 +147,15 @@ int main(int argc, char** argv) {
         online::CServerRequestSyncUp sync(0, service.baseUrl + "/api/v2/", account, settings);
         sync.SetComputerId(kComputerId);
 
-        const std::string loadBefore = LoadAverage();
-        const double cpuBefore = CpuSeconds();
-        const double serverBefore = ProcessCpuSeconds(service.pid);
+        const std::string loadBefore = bench::LoadAverage();
+        const double cpuBefore = bench::CpuSeconds();
+        const double serverBefore = bench::ProcessCpuSeconds(service.pid);
         const auto started = std::chrono::steady_clock::now();
         const bool done = sync.Execute(transfer, db, {});
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double cpu = CpuSeconds() - cpuBefore;
-        const double serverCpu = ProcessCpuSeconds(service.pid) - serverBefore;
+        const double cpu = bench::CpuSeconds() - cpuBefore;
+        const double serverCpu = bench::ProcessCpuSeconds(service.pid) - serverBefore;
         const online::SyncTimings& t = sync.Timings();
         const double overlap = t.preparingSeconds + t.uploadingSeconds - t.uploadStepSeconds;
         const double shorter = std::min(t.preparingSeconds, t.uploadingSeconds);
@@ -254,7 +174,8 @@ int main(int argc, char** argv) {
         std::printf("    overlap              %.2f s = %.0f%% of the shorter one\n", overlap,
                     shorter > 0 ? 100 * overlap / shorter : 0.0);
         std::printf("  load average           %s before, %s after (%ld cores)\n",
-                    loadBefore.c_str(), LoadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+                    loadBefore.c_str(), bench::LoadAverage().c_str(),
+                    sysconf(_SC_NPROCESSORS_ONLN));
         status = done ? 0 : 1;
     }
     curl_global_cleanup();

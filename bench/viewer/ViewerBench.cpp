@@ -21,6 +21,8 @@
 #include "viewer/ViewerNav.h"
 #include "viewer/ViewerWnd.h"
 
+#include "BenchProcess.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -65,13 +67,6 @@ long StatusKb(const char* field) {
         }
     }
     return -1;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 // The calling thread's own CPU time: a step's work on the user-interface
@@ -291,7 +286,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "each folder needs two JPEGs or more\n");
         return 1;
     }
-    std::printf("load average: %s\n", LoadAverage().c_str());
+    std::printf("load average: %s\n", bench::LoadAverage().c_str());
     CFileObjectRegistry registry;
     BenchOpen(registry, large[0], runs);
     BenchParts(large[0], runs);
@@ -302,6 +297,6 @@ int main(int argc, char** argv) {
                "stepping through 12-MP photos", false);
     std::printf("memory, stepping through all %zu photos of %s:\n", step.size(), argv[2]);
     BenchSteps(registry, step, "stepping through every photo", true);
-    std::printf("load average: %s\n", LoadAverage().c_str());
+    std::printf("load average: %s\n", bench::LoadAverage().c_str());
     return 0;
 }
