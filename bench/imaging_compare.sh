@@ -13,35 +13,9 @@
 set -euo pipefail
 
 build=${1:-build-bench}
-bench="$build/bin/orvanta_imaging_bench"
-[[ -x "$bench" ]] || { echo "missing $bench (cmake -DORVANTA_BENCH=ON; build orvanta_imaging_bench)" >&2; exit 1; }
-command -v vips >/dev/null || { echo "vips missing (apt-get install libvips-tools)" >&2; exit 1; }
-convert=/usr/bin/convert
-[[ -x "$convert" ]] || { echo "convert missing (apt-get install imagemagick)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-photo="$work/photo.jpg"
-
+source "$(dirname "${BASH_SOURCE[0]}")/compare_common.sh"
 # Our run also writes the picture the others read.
-ORVANTA_BENCH_JPEG="$photo" "$bench" --benchmark_format=csv --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true 2>/dev/null >"$work/ours.csv"
-ours() { # wall-clock milliseconds of the median of a benchmark
-    awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.1f", $3 }' "$work/ours.csv"
-}
-
-best_ms() { # best of three wall-clock runs of a command, in milliseconds
-    local best=""
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        local ms=$(( (end - start) / 1000000 ))
-        [[ -z "$best" || $ms -lt $best ]] && best=$ms
-    done
-    echo "$best"
-}
+compare_start "$build/bin/orvanta_imaging_bench"
 
 vips_decode=$(best_ms vips avg "$photo")
 vips_copy=$(best_ms vips copy "$photo" "$work/out.v")

@@ -14,37 +14,12 @@
 set -euo pipefail
 
 build=${1:-build-bench}
+source "$(dirname "${BASH_SOURCE[0]}")/../compare_common.sh"
 bench="$build/bin/orvanta_edit_bench"
-[[ -x "$bench" ]] || { echo "missing $bench (cmake -DORVANTA_BENCH=ON; build orvanta_edit_bench)" >&2; exit 1; }
-command -v vips >/dev/null || { echo "vips missing (apt-get install libvips-tools)" >&2; exit 1; }
-convert=/usr/bin/convert
-[[ -x "$convert" ]] || { echo "convert missing (apt-get install imagemagick)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-photo="$work/photo.jpg"
-
-ORVANTA_BENCH_JPEG="$photo" "$bench" --benchmark_format=csv --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_filter='BM_[^H]' 2>/dev/null >"$work/ours.csv"
-ours() { # wall-clock milliseconds of the median of a benchmark
-    awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.1f", $3 }' "$work/ours.csv"
-}
+compare_start "$bench" --benchmark_filter='BM_[^H]'
 copy=$(ours BM_Copy)
 edit() { # a step on a copy, less the copy
     awk -v t="$(ours "$1")" -v c="$copy" 'BEGIN { printf "%.1f", t - c }'
-}
-
-best_ms() { # best of three wall-clock runs of a command, in milliseconds
-    local best=""
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        local ms=$(( (end - start) / 1000000 ))
-        [[ -z "$best" || $ms -lt $best ]] && best=$ms
-    done
-    echo "$best"
 }
 
 printf '3 3 7 0\n-1 -1 -1\n-1 15 -1\n-1 -1 -1\n' >"$work/sharpen.mat"
