@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orvanta_session import Session  # noqa: E402
+from orvanta_session import Checks, Session  # noqa: E402
 from frame_e2e_test import count_near, make_picture  # noqa: E402
 
 COLOURS = [("blue", (48, 80, 208)), ("green", (48, 176, 64)), ("red", (208, 48, 48))]
@@ -48,13 +48,7 @@ def main():
     exe, cli = sys.argv[1:3]
     shots = sys.argv[3] if len(sys.argv) > 3 else None
     work = tempfile.mkdtemp(prefix="orvanta-commands-e2e-")
-    failures = []
-
-    def check(condition, what):
-        if not condition:
-            failures.append(what)
-            print("FAILED:", what)
-        return condition
+    check = Checks()
 
     def wait_until(condition, timeout=30):
         deadline = time.monotonic() + timeout
@@ -190,15 +184,11 @@ def main():
 
             code = s.close_by_button()
             check(code == 0, "the program ends well (%r)" % code)
-            if failures:
+            if check.failures:
                 print(s.log_text())
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

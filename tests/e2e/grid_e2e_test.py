@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orvanta_session import Session  # noqa: E402
+from orvanta_session import Checks, Session  # noqa: E402
 from frame_e2e_test import count_near, make_picture  # noqa: E402
 
 COLOURS = [("red", (208, 48, 48)), ("green", (48, 176, 64)), ("blue", (48, 80, 208)),
@@ -29,12 +29,7 @@ def main():
     exe = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     work = tempfile.mkdtemp(prefix="orvanta-grid-e2e-")
-    failures = []
-
-    def check(condition, what):
-        if not condition:
-            failures.append(what)
-            print("FAILED:", what)
+    check = Checks()
 
     try:
         folder = os.path.join(work, "Cards")
@@ -110,15 +105,11 @@ def main():
             general = s.settings().get("", {})
             check(general.get("LastNavLocation") == inner + "/",
                   "the folder gone to is saved: %r" % general.get("LastNavLocation"))
-            if failures:
+            if check.failures:
                 print(s.log_text())
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

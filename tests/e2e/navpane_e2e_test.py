@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from frame_e2e_test import count_near, make_picture  # noqa: E402
-from orvanta_session import Session  # noqa: E402
+from orvanta_session import Checks, Session  # noqa: E402
 
 COLOURS = {"red": (208, 48, 48), "green": (48, 176, 64), "blue": (48, 80, 208)}
 DROPPED = ("red", "blue")
@@ -34,13 +34,8 @@ def main():
     exe, drag_exe, cli = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
     work = tempfile.mkdtemp(prefix="orvanta-e2e-albums-")
-    failures = []
+    check = Checks()
     source = None
-
-    def check(condition, what):
-        if not condition:
-            failures.append(what)
-            print("FAILED:", what)
 
     def shot(image, name):
         if shots:
@@ -161,18 +156,14 @@ def main():
 
             code = s.close_by_button()
             check(code == 0, "the program ends well after its close button (%r)" % code)
-            if failures:
+            if check.failures:
                 print(s.log_text())
     finally:
         if source is not None and source.poll() is None:
             source.terminate()
             source.wait(10)
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

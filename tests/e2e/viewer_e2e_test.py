@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orvanta_session import Session  # noqa: E402
+from orvanta_session import Checks, Session  # noqa: E402
 
 # Each photo: its left half in one colour, its right half in another, so
 # the screenshot shows where and which way round it was drawn.
@@ -43,11 +43,9 @@ def near(pixel, rgb, tolerance=24):
     return all(abs(pixel[c] - rgb[c]) <= tolerance for c in range(3))
 
 
-def run(exe, folder, shots, scale, failures):
+def run(exe, folder, shots, scale, checks):
     def check(condition, what):
-        if not condition:
-            failures.append("%s (scale %s)" % (what, scale))
-            print("FAILED:", what, "at scale", scale)
+        checks(condition, "%s (scale %s)" % (what, scale))
 
     with Session(exe) as s:
         s.write_settings({"Layout": {"MainFrameLeft": "30", "MainFrameTop": "20",
@@ -96,7 +94,7 @@ def run(exe, folder, shots, scale, failures):
         general = s.settings().get("", {})
         check(general.get("LastNavLocation") == folder + "/",
               "the photo's folder was the location: %r" % general.get("LastNavLocation"))
-        if failures:
+        if checks.failures:
             print(s.log_text())
 
 
@@ -104,21 +102,17 @@ def main():
     exe = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     work = tempfile.mkdtemp(prefix="orvanta-e2e-viewer-")
-    failures = []
+    check = Checks()
     try:
         folder = os.path.join(work, "Photos")
         os.makedirs(folder)
         for name, left, right in PHOTOS:
             make_photo(os.path.join(folder, name), left, right)
         for scale in (1, 2):
-            run(exe, folder, shots, scale, failures)
+            run(exe, folder, shots, scale, check)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":
