@@ -243,23 +243,36 @@ BENCHMARK(BM_SearchListingBesideSqlite3)
     ->Iterations(3)
     ->UseManualTime();
 
+// A folder "big" in `root` with 10,000 one-byte files named like photos.
+std::string MakeTenThousandFiles(const std::string& root) {
+    const std::string folder = root + "/big";
+    fs::create_directories(folder);
+    for (int i = 0; i < 10000; ++i) {
+        std::ofstream(folder + "/DSC_" + std::to_string(i) + ".JPG").put('x');
+    }
+    return folder;
+}
+
+// This thread as the user-interface thread, and a window that sets `ready`
+// when a listing is ready.
+platform::WindowHandle ListingReadyWindow(bool& ready) {
+    platform::MessageLoop& loop = platform::MessageLoop::Instance();
+    loop.SetUiThread();
+    return loop.Register([&ready](const platform::Message& m) {
+        ready = ready || m.id == platform::kMsgListingReady;
+        return 0;
+    });
+}
+
 // Time from the browse call to listing-ready for a folder of 10,000 files.
 void ListFolderOnce(benchmark::State& state, bool rowsKnown) {
     BenchDir dir;
     const std::string catalog = dir.root + "/db.db3";
     fs::copy_file(ORVANTA_TEMPLATE_CATALOG, catalog);
-    const std::string folder = dir.root + "/big";
-    fs::create_directories(folder);
-    for (int i = 0; i < 10000; ++i) {
-        std::ofstream(folder + "/DSC_" + std::to_string(i) + ".JPG").put('x');
-    }
+    const std::string folder = MakeTenThousandFiles(dir.root);
     platform::MessageLoop& loop = platform::MessageLoop::Instance();
-    loop.SetUiThread();
     bool ready = false;
-    auto window = loop.Register([&](const platform::Message& m) {
-        ready = ready || m.id == platform::kMsgListingReady;
-        return 0;
-    });
+    auto window = ListingReadyWindow(ready);
     CFileObjectRegistry registry(catalog);
     for (auto _ : state) {
         state.PauseTiming();
@@ -342,18 +355,10 @@ double CommandSeconds(const std::string& command) {
 
 void BM_ListFolderFirstVisitKnownAndReference(benchmark::State& state) {
     BenchDir dir;
-    const std::string folder = dir.root + "/big";
-    fs::create_directories(folder);
-    for (int i = 0; i < 10000; ++i) {
-        std::ofstream(folder + "/DSC_" + std::to_string(i) + ".JPG").put('x');
-    }
+    const std::string folder = MakeTenThousandFiles(dir.root);
     platform::MessageLoop& loop = platform::MessageLoop::Instance();
-    loop.SetUiThread();
     bool ready = false;
-    auto window = loop.Register([&](const platform::Message& m) {
-        ready = ready || m.id == platform::kMsgListingReady;
-        return 0;
-    });
+    auto window = ListingReadyWindow(ready);
     double first = 0, known = 0, reference = 0;
     int round = 0;
     for (auto _ : state) {

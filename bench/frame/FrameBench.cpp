@@ -99,6 +99,29 @@ double MsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// Points the process at the account in `home` (no XDG folders of the
+// caller's), offscreen. Before the application object exists.
+void UseAccount(const std::string& home) {
+    setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        unsetenv(name);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// The account's data folder, with a catalogue from the template when it has
+// none yet and its thumbnail cache; the catalogue and cache are used from there.
+std::string OpenAccountData() {
+    const std::string data = platform::AppDataDirectory();
+    platform::CreateDirectories(data + "/Thumbs");
+    if (!fs::exists(data + "/db.db3")) {
+        fs::copy_file(ORVANTA_TEMPLATE_CATALOG, data + "/db.db3");
+    }
+    catalogue::SetCatalogPath(data + "/db.db3");
+    files::SetThumbnailDir(data + "/Thumbs");
+    return data;
+}
+
 int Scroll(int argc, char** argv) {
     const std::string folder = fs::absolute(argv[2]).string();
     const std::string home = fs::absolute(argv[3]).string();
@@ -108,21 +131,11 @@ int Scroll(int argc, char** argv) {
         pictures += entry.is_regular_file() ? 1 : 0;
     }
     fs::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        unsetenv(name);
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseAccount(home);
     QApplication application(argc, argv);
     platform::MessageLoop::Instance().SetUiThread();
-    const std::string data = platform::AppDataDirectory();
-    platform::CreateDirectories(data + "/Thumbs");
-    const bool cached = fs::exists(data + "/db.db3");
-    if (!cached) {
-        fs::copy_file(ORVANTA_TEMPLATE_CATALOG, data + "/db.db3");
-    }
-    catalogue::SetCatalogPath(data + "/db.db3");
-    files::SetThumbnailDir(data + "/Thumbs");
+    const bool cached = fs::exists(platform::AppDataDirectory() + "/db.db3");
+    const std::string data = OpenAccountData();
     platform::SettingsStore settings(home + "/Orvanta.conf");
     ui::CMainFrame frame(settings, platform::ResourceDirectory(), data + "/Thumbs");
     frame.resize(1600, 1000);
@@ -196,18 +209,10 @@ int main(int argc, char** argv) {
     // A private account: catalogue from the template, its own cache.
     char pattern[] = "/tmp/orvanta-frame-bench-XXXXXX";
     const std::string home = mkdtemp(pattern);
-    setenv("HOME", home.c_str(), 1);
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        unsetenv(name);
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseAccount(home);
     QApplication application(argc, argv);
     platform::MessageLoop::Instance().SetUiThread();
-    const std::string data = platform::AppDataDirectory();
-    platform::CreateDirectories(data + "/Thumbs");
-    fs::copy_file(ORVANTA_TEMPLATE_CATALOG, data + "/db.db3");
-    catalogue::SetCatalogPath(data + "/db.db3");
-    files::SetThumbnailDir(data + "/Thumbs");
+    const std::string data = OpenAccountData();
     const std::string other = home + "/elsewhere";
     fs::create_directories(other);
 
