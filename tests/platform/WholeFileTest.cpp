@@ -27,16 +27,6 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// Every name in the folder: a write leaves no temporary file behind.
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(ReadWholeFile, ReadsRegularFilesUpToTheLimitAndRefusesTheRest) {
@@ -101,7 +91,8 @@ TEST(WriteFileAtomically, ReplacesOnlyWhenTheNewContentIsComplete) {
         path, Durability::Unsynced, Existing::Keep, [](int) { return true; });
     EXPECT_EQ(kept.status, FileStatus::Exists);
     EXPECT_EQ(testsupport::ReadFile(path), "old");
-    EXPECT_EQ(Names(home.Root()), (std::vector<std::string>{"home", "settings.ini", "tmp"}))
+    EXPECT_EQ(testsupport::SortedNamesIn(home.Root()),
+              (std::vector<std::string>{"home", "settings.ini", "tmp"}))
         << "no temporary file is left";
 }
 
@@ -123,7 +114,8 @@ TEST(WriteFileAtomically, AWriterKilledHalfWayLeavesTheOldFileAndNothingElse) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(testsupport::ReadFile(path), "old");
-    EXPECT_EQ(Names(home.Root()), (std::vector<std::string>{"copy.jpg", "home", "tmp"}))
+    EXPECT_EQ(testsupport::SortedNamesIn(home.Root()),
+              (std::vector<std::string>{"copy.jpg", "home", "tmp"}))
         << "no half-written file under any name";
 }
 
@@ -152,7 +144,8 @@ TEST(WriteFileAtomically, ThreadsWritingOneFileEachLeaveOneWholeVersion) {
     const std::string content = testsupport::ReadFile(path);
     ASSERT_EQ(content.size(), kSize);
     EXPECT_EQ(content.find_first_not_of(content[0]), std::string::npos);
-    EXPECT_EQ(Names(home.Root()), (std::vector<std::string>{"home", "thumb.png", "tmp"}));
+    EXPECT_EQ(testsupport::SortedNamesIn(home.Root()),
+              (std::vector<std::string>{"home", "thumb.png", "tmp"}));
 }
 
 TEST(CopyFileAtomically, KeepsOrReplacesTheTargetAndLeavesNoHalfCopy) {
@@ -182,6 +175,7 @@ TEST(CopyFileAtomically, KeepsOrReplacesTheTargetAndLeavesNoHalfCopy) {
     EXPECT_EQ(testsupport::ReadFile(b), "new") << "a failed copy leaves the target";
     EXPECT_EQ(platform::CopyFileAtomically(deep, b, Existing::Replace).status,
               FileStatus::NotAFile);
-    EXPECT_EQ(Names(home.Root()), (std::vector<std::string>{"a", "a.jpg", "b.jpg", "home", "tmp"}))
+    EXPECT_EQ(testsupport::SortedNamesIn(home.Root()),
+              (std::vector<std::string>{"a", "a.jpg", "b.jpg", "home", "tmp"}))
         << "no temporary file is left";
 }

@@ -41,5 +41,7 @@ std::string ProjectTestData(const std::string& relative);
 
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
+// The names of everything in the folder, sorted.
+std::vector<std::string> SortedNamesIn(const std::string& folder);
 
 } // namespace testsupport

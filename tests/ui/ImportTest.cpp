@@ -36,15 +36,6 @@ namespace {
         GTEST_SKIP() << "mounting needs root and /dev/fuse";                                       \
     }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> RecordedIn(FrameFixture& fx, const std::string& folder) {
     const std::int32_t id = fx.frame->Registry().FolderIdForPath(folder);
     std::vector<std::string> names = testsupport::RawColumn(
@@ -197,7 +188,7 @@ TEST(Import, CardArrivalOpensOneWizardThatImportsTheCheckedPhotosAndBrowsesThem)
 
     const std::vector<std::string> expected = {"IMG_0001- Copy.JPG", "IMG_0001.JPG",
                                                "IMG_0002.JPG"};
-    EXPECT_EQ(NamesIn(dest), expected);
+    EXPECT_EQ(testsupport::SortedNamesIn(dest), expected);
     EXPECT_EQ(RecordedIn(fx, dest), expected);
     ASSERT_TRUE(FrameFixture::PumpUntil(
         [&] { return !frame.IsListingBusy() && frame.FileListModel().rowCount() == 3; }));
@@ -244,7 +235,7 @@ TEST(Import, CardRemovedDuringTheImportKeepsWholeCopiesAndSaysSo) {
     importing::CAcqWizProgress& progress = *wizard.ProgressPage();
     ASSERT_TRUE(FrameFixture::PumpUntil([&] { return progress.IsFinished(); }));
 
-    const std::vector<std::string> names = NamesIn(dest);
+    const std::vector<std::string> names = testsupport::SortedNamesIn(dest);
     ASSERT_FALSE(names.empty());
     EXPECT_LT(names.size(), photos.size());
     for (const std::string& name : names) {

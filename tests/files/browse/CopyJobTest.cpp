@@ -40,15 +40,6 @@ CFileObjectTable Sources(CFileObjectRegistry& registry, const std::vector<std::s
     return table;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 CopyReport Results(Indexing& x) {
     std::lock_guard lock(x.manager->ListingLock());
     return x.manager->CopyResults();
@@ -98,7 +89,7 @@ TEST(CopyJob, NamesCopiesOfTakenNamesAndKeepsWhatIsThereAlready) {
     EXPECT_EQ(x.reports.listingsReady, 1);
     const std::vector<std::string> expected = {"IMG_0001- Copy.png", "IMG_0001.png", "IMG_0002.png",
                                                "IMG_0003- Copy.png", "IMG_0003.png"};
-    EXPECT_EQ(NamesIn(dest), expected);
+    EXPECT_EQ(testsupport::SortedNamesIn(dest), expected);
     const std::pair<const char*, std::uint32_t> widths[] = {{"IMG_0001.png", 8},
                                                             {"IMG_0001- Copy.png", 20},
                                                             {"IMG_0003.png", 3},
@@ -128,7 +119,7 @@ TEST(CopyJob, NamesCopiesOfTakenNamesAndKeepsWhatIsThereAlready) {
     // The same card again: every photo is found in its place, nothing is added.
     x.manager->CopyIntoFolder(x.reports.handle, dest, sources, false);
     x.WaitIdle();
-    EXPECT_EQ(NamesIn(dest), expected);
+    EXPECT_EQ(testsupport::SortedNamesIn(dest), expected);
     report = Results(x);
     EXPECT_EQ(report.placed, 4);
     EXPECT_TRUE(report.failures.empty());
@@ -146,8 +137,9 @@ TEST(CopyJob, MovesLeaveTheSourceOnlyWhenItsBytesAreInPlace) {
         x.reports.handle, dest,
         Sources(x.registry, {card + "/a.png", card + "/b.png", dest + "/c.png"}), true);
     x.WaitIdle();
-    EXPECT_TRUE(NamesIn(card).empty());
-    EXPECT_EQ(NamesIn(dest), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_TRUE(testsupport::SortedNamesIn(card).empty());
+    EXPECT_EQ(testsupport::SortedNamesIn(dest),
+              (std::vector<std::string>{"a.png", "b.png", "c.png"}));
     EXPECT_EQ(testsupport::ReadFile(dest + "/a.png"), aBytes);
     const CopyReport report = Results(x);
     EXPECT_EQ(report.placed, 3);
@@ -182,7 +174,7 @@ TEST(CopyJob, UnreadableFilesAreReportedAndAVanishedSourceStopsTheCopy) {
     EXPECT_TRUE(report.stoppedEarly);
     EXPECT_EQ(report.placed, 1);
     EXPECT_EQ(report.handled, 4) << "d.png after the vanished card is not tried";
-    EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(testsupport::SortedNamesIn(dest), std::vector<std::string>{"a.png"});
     EXPECT_EQ(x.reports.listingsReady, 1);
 }
 
@@ -208,7 +200,7 @@ TEST(CopyJobOnMedia, AFullDiskStopsTheCopyWithOnlyWholeFilesRecorded) {
     EXPECT_GE(report.placed, 1);
     EXPECT_LT(report.placed, 6);
     EXPECT_EQ(report.handled, report.placed + 1);
-    const std::vector<std::string> names = NamesIn(dest);
+    const std::vector<std::string> names = testsupport::SortedNamesIn(dest);
     EXPECT_EQ(static_cast<int>(names.size()), report.placed) << "no half-written file is left";
     for (const std::string& name : names) {
         EXPECT_EQ(testsupport::ReadFile(dest + "/" + name),
@@ -263,7 +255,7 @@ TEST(CopyJobOnMedia, ACardRemovedMidwayLeavesTheCopiedPhotosWholeAndRecorded) {
     EXPECT_LT(report.placed, 30);
     EXPECT_EQ(report.handled, report.placed + 1)
         << "the photos after the first failing one are not tried";
-    const std::vector<std::string> names = NamesIn(dest);
+    const std::vector<std::string> names = testsupport::SortedNamesIn(dest);
     EXPECT_EQ(static_cast<int>(names.size()), report.placed);
     for (const std::string& name : names) {
         EXPECT_EQ(testsupport::ReadFile(dest + "/" + name),
@@ -313,7 +305,8 @@ TEST(CopyJobOnMedia, UnreadablePhotosOnACardAreReportedAndTheOthersImported) {
         EXPECT_EQ(KindsOf(report), c.failures);
         EXPECT_FALSE(report.stoppedEarly);
         EXPECT_EQ(report.placed, 2);
-        EXPECT_EQ(NamesIn(dest), (std::vector<std::string>{"IMG_0001.PNG", "IMG_0003.PNG"}));
+        EXPECT_EQ(testsupport::SortedNamesIn(dest),
+                  (std::vector<std::string>{"IMG_0001.PNG", "IMG_0003.PNG"}));
         EXPECT_EQ(testsupport::ReadFile(dest + "/IMG_0003.PNG"),
                   testsupport::ReadFile(x.home.Root() + "/originals/IMG_0003.PNG"));
         EXPECT_TRUE(fs::exists(card + "/DCIM/100TEST/IMG_0001.PNG"));
