@@ -137,6 +137,7 @@ int Scroll(int argc, char** argv) {
     const bool cached = fs::exists(platform::AppDataDirectory() + "/db.db3");
     const std::string data = OpenAccountData();
     platform::SettingsStore settings(home + "/Orvanta.conf");
+    settings.WriteInt("", "ShowAquire", 0); // a card mounted meanwhile opens no wizard
     ui::CMainFrame frame(settings, platform::ResourceDirectory(), data + "/Thumbs");
     frame.resize(1600, 1000);
     frame.show();
@@ -217,6 +218,7 @@ int main(int argc, char** argv) {
     fs::create_directories(other);
 
     platform::SettingsStore settings(home + "/Orvanta.conf");
+    settings.WriteInt("", "ShowAquire", 0); // a card mounted meanwhile opens no wizard
     int code = 0;
     {
         ui::CMainFrame frame(settings, platform::ResourceDirectory(), data + "/Thumbs");

@@ -35,6 +35,7 @@ cp "$data/catalogue/db.db3" "$HOME/.local/share/Orvanta/db.db3"
 cat >"$HOME/.config/Orvanta/Orvanta.conf" <<CONF
 FirstRunURL=1
 HasRun=1
+ShowAquire=0
 StaticHost=127.0.0.1:9
 UpdateURL=http://127.0.0.1:9/update.xml
 LastNavLocation=$data/catalogue/photos/500/

@@ -164,10 +164,11 @@ class Session:
             os.makedirs(d, exist_ok=True)
         os.makedirs(os.path.join(self.root, "run"), mode=0o700, exist_ok=True)
         closed = "127.0.0.1:9"  # the discard port: nothing listens there
-        # The interactive help stays closed unless a test asks for it.
+        # The interactive help stays closed unless a test asks for it, and
+        # so does the acquire wizard: other tests mount card images meanwhile.
         self.write_settings({"": {"FirstRunURL": "1", "HasRun": "1", "StaticHost": closed,
                                   "UpdateURL": "http://%s/update.xml" % closed,
-                                  "ShowHelp": "0"}})
+                                  "ShowHelp": "0", "ShowAquire": "0"}})
         now = time.localtime()
         with open(os.path.join(self.config, "orvanta.INI"), "w") as f:
             f.write("UPDATE_YEAR=%d\nUPDATE_MONTH=%d\nUPDATE_DAY=%d\nUPDATE_HOUR=%d\n"

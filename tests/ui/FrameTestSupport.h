@@ -57,6 +57,9 @@ struct FrameFixture {
         platform::SetMessageBoxPresenter(boxes);
         // Not the first start: no first-run dialog waits in RestoreState.
         settings.WriteInt("", "HasRun", 1);
+        // Other tests mount card images meanwhile, and every frame sees them:
+        // no acquire wizard waits for an answer unless a test switches it on.
+        settings.WriteInt("", "ShowAquire", 0);
     }
     ~FrameFixture() {
         frame.reset();
