@@ -48,26 +48,21 @@ void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object, int first
     object.datetaken = row.ColumnText(column);
 }
 
-std::string InsertImageStatement(const AssetRecord& o) {
-    return FormatSql(
+// Inserts the record's image row. The statement is kept compiled: a first
+// listing of a big folder inserts a row per file.
+void InsertImageRow(CppSQLite3DB& db, const AssetRecord& o) {
+    db.ExecuteBound(
         "INSERT INTO image (assetid, width, height,type, description,title, artist,copyright, "
         "usercomment, equipmake, equipmodel, orientation, exposuretime, exposurebios, "
         "exposureprog, fnumber, isospeed, shutterspeed, aperture, brightness, maxaperture, "
         "meteringmode, lightsource, flash, focallength, makernote, rating, datetaken) VALUES "
-        "(%d,%d,%d,%d,'%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s','%s',"
-        "'%s','%s','%s','%s','%s','%s','%s', %d, '%s');",
-        o.assetId, o.width, o.height, o.type, EscapeSql(o.description).c_str(),
-        EscapeSql(o.title).c_str(), EscapeSql(o.artist).c_str(), EscapeSql(o.copyright).c_str(),
-        EscapeSql(o.usercomment).c_str(), EscapeSql(o.equipmake).c_str(),
-        EscapeSql(o.equipmodel).c_str(), EscapeSql(o.orientation).c_str(),
-        EscapeSql(o.exposuretime).c_str(), EscapeSql(o.exposurebios).c_str(),
-        EscapeSql(o.exposureprog).c_str(), EscapeSql(o.fnumber).c_str(),
-        EscapeSql(o.isospeed).c_str(), EscapeSql(o.shutterspeed).c_str(),
-        EscapeSql(o.aperture).c_str(), EscapeSql(o.brightness).c_str(),
-        EscapeSql(o.maxaperture).c_str(), EscapeSql(o.meteringmode).c_str(),
-        EscapeSql(o.lightsource).c_str(), EscapeSql(o.flash).c_str(),
-        EscapeSql(o.focallength).c_str(), EscapeSql(o.makernote).c_str(), o.rating,
-        EscapeSql(o.datetaken).c_str());
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+        {o.assetId,     o.width,        o.height,       o.type,         o.description,
+         o.title,       o.artist,       o.copyright,    o.usercomment,  o.equipmake,
+         o.equipmodel,  o.orientation,  o.exposuretime, o.exposurebios, o.exposureprog,
+         o.fnumber,     o.isospeed,     o.shutterspeed, o.aperture,     o.brightness,
+         o.maxaperture, o.meteringmode, o.lightsource,  o.flash,        o.focallength,
+         o.makernote,   o.rating,       o.datetaken});
 }
 
 std::string UpdateImageStatement(const AssetRecord& o) {
@@ -349,10 +344,10 @@ bool CCatalog::InsertAsset(AssetRecord* object) {
         return false;
     }
     try {
-        m_mainDb.Execute(FormatSql(
-            "INSERT INTO assets (folderid, filename, isfolder,isimage) VALUES (%d,'%s',%d,%d);",
-            object->folderId, EscapeSql(object->fileName).c_str(), object->isfolder ? 1 : 0,
-            object->isimage ? 1 : 0));
+        m_mainDb.ExecuteBound(
+            "INSERT INTO assets (folderid, filename, isfolder,isimage) VALUES (?,?,?,?);",
+            {object->folderId, object->fileName, object->isfolder ? 1 : 0,
+             object->isimage ? 1 : 0});
         object->assetId = static_cast<std::int32_t>(m_mainDb.LastRowId());
         if (object->isimage) {
             InsertImage(object);
@@ -368,7 +363,7 @@ bool CCatalog::InsertImage(AssetRecord* object) {
         return false;
     }
     try {
-        m_mainDb.Execute(InsertImageStatement(*object));
+        InsertImageRow(m_mainDb, *object);
         return true;
     } catch (const CppSQLite3Exception&) {
         return false;
@@ -451,7 +446,7 @@ bool CCatalog::SaveAssetOnRelease(AssetRecord* object) {
         if (m_mainDb.RowsChanged() == 0) {
             // The image row went missing (its insert failed earlier): the
             // changed metadata would otherwise be dropped without a trace.
-            m_mainDb.Execute(InsertImageStatement(*object));
+            InsertImageRow(m_mainDb, *object);
         }
         const bool linked = WriteKeywordRows(*object);
         MarkSavedImage(*object);

@@ -238,6 +238,7 @@ void CppSQLite3DB::Close() {
     if (m_db == nullptr) {
         return;
     }
+    FinalizeKept();
     int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK) {
         std::string detail = ErrorText(m_db);
@@ -292,6 +293,49 @@ int CppSQLite3DB::Execute(const std::string& statement) {
     std::string detail = ErrorText(m_db);
     sqlite3_finalize(prepared);
     throw CppSQLite3Exception(rc, detail);
+}
+
+void CppSQLite3DB::FinalizeKept() {
+    for (auto& [text, prepared] : m_kept) {
+        sqlite3_finalize(prepared);
+    }
+    m_kept.clear();
+}
+
+int CppSQLite3DB::ExecuteBound(const std::string& statement,
+                               std::initializer_list<SqlValue> values) {
+    auto kept = m_kept.find(statement);
+    if (kept == m_kept.end()) {
+        sqlite3_stmt* prepared = Prepare(statement);
+        kept = m_kept.emplace(statement, prepared).first;
+    }
+    sqlite3_stmt* prepared = kept->second;
+    if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(prepared)) {
+        throw CppSQLite3Exception(SQLITE_RANGE, "wrong number of values for the statement");
+    }
+    int index = 1;
+    for (const SqlValue& value : values) {
+        const int rc = value.IsText()
+                           ? sqlite3_bind_text(prepared, index, value.Text(), -1, SQLITE_STATIC)
+                           : sqlite3_bind_int64(prepared, index, value.Number());
+        if (rc != SQLITE_OK) {
+            sqlite3_clear_bindings(prepared);
+            throw CppSQLite3Exception(rc, ErrorText(m_db));
+        }
+        ++index;
+    }
+    const int rc = sqlite3_step(prepared);
+    const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    const std::string detail = done ? std::string() : ErrorText(m_db);
+    // The texts were bound without a copy, so no binding outlives this call;
+    // the reset also ends the statement's hold on the database.
+    sqlite3_reset(prepared);
+    sqlite3_clear_bindings(prepared);
+    if (!done) {
+        // As with Execute, every failed step raises.
+        throw CppSQLite3Exception(rc, detail);
+    }
+    return SQLITE_OK;
 }
 
 CppSQLite3Query CppSQLite3DB::Query(const std::string& statement) {

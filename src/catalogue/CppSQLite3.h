@@ -5,8 +5,10 @@
 // A connection and its queries belong to one thread.
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,6 +66,22 @@ private:
     bool m_ownsStatement = false;
 };
 
+// A value for one `?` of a parameterised statement: a number, or a text that
+// ends at its first NUL, as it would in a formatted statement.
+class SqlValue {
+public:
+    SqlValue(int number) : m_number(number) {}
+    SqlValue(const std::string& text) : m_text(text.c_str()) {}
+
+    bool IsText() const { return m_text != nullptr; }
+    long long Number() const { return m_number; }
+    const char* Text() const { return m_text; }
+
+private:
+    long long m_number = 0;
+    const char* m_text = nullptr;
+};
+
 class CppSQLite3DB {
 public:
     CppSQLite3DB() = default;
@@ -81,6 +99,10 @@ public:
     // For statements that return no rows. Returns a result code (0 on success).
     int Execute(const std::string& statement);
     CppSQLite3Query Query(const std::string& statement);
+    // Runs a statement that returns no rows with its `?`s taking the values in
+    // order. Its compiled form is kept for the connection's next run of the
+    // same text, which saves parsing it again: for writes made row by row.
+    int ExecuteBound(const std::string& statement, std::initializer_list<SqlValue> values);
 
     // Inside a transaction begun with BEGIN (and not yet ended, nor rolled
     // back by SQLite itself after an error).
@@ -91,8 +113,11 @@ public:
 private:
     sqlite3_stmt* Prepare(const std::string& statement);
     void CheckDatabase() const;
+    void FinalizeKept();
 
     sqlite3* m_db = nullptr;
+    // The compiled statements of ExecuteBound, by their text.
+    std::unordered_map<std::string, sqlite3_stmt*> m_kept;
     int m_busyTimeoutMs = kBusyTimeoutMs;
 };
 

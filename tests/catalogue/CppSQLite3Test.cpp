@@ -112,3 +112,40 @@ TEST(CppSQLite3, ABusyCatalogueFailsAfterTheTimeOut) {
     writer.Execute("COMMIT");
     EXPECT_EQ(other.Execute("INSERT INTO t VALUES (1)"), 0);
 }
+
+TEST(CppSQLite3, KeptStatementsBindTheirValuesAndReleaseTheDatabaseAfterEveryRun) {
+    testsupport::ScopedTestHome home;
+    const std::string path = home.Root() + "/kept.db3";
+    CppSQLite3DB db, other;
+    db.Open(path);
+    other.Open(path);
+    other.SetBusyTimeout(50);
+    db.Execute("CREATE TABLE t (k INTEGER UNIQUE, s TEXT)");
+    const std::string insert = "INSERT INTO t (k, s) VALUES (?, ?)";
+
+    db.ExecuteBound(insert, {1, std::string("Bob's party")});
+    // A text ends at its first NUL, as it does in a formatted statement.
+    db.ExecuteBound(insert, {2, std::string("cut\0off", 7)});
+    EXPECT_EQ(db.LastRowId(), 2);
+    EXPECT_EQ(MessageOf([&] {
+                  db.ExecuteBound(insert, {1, std::string("again")});
+              }),
+              "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: t.k");
+    EXPECT_EQ(MessageOf([&] { db.ExecuteBound(insert, {3}); }),
+              "SQLITE_RANGE[25]: wrong number of values for the statement");
+    // Neither the runs nor the failures leave the database held.
+    EXPECT_EQ(other.Execute("INSERT INTO t VALUES (3, 'other')"), 0);
+    other.Execute("ALTER TABLE t ADD COLUMN m INTEGER DEFAULT 7");
+    db.ExecuteBound(insert, {4, std::string("after the change")});
+
+    CppSQLite3Query q = other.Query("SELECT k, s, typeof(s), m FROM t ORDER BY k");
+    std::vector<std::string> rows;
+    for (; !q.IsEnd(); q.Next()) {
+        rows.push_back(q.ColumnText(0) + "|" + q.ColumnText(1) + "|" + q.ColumnText(2) + "|" +
+                       q.ColumnText(3));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"1|Bob's party|text|7", "2|cut|text|7",
+                                              "3|other|text|7", "4|after the change|text|7"}));
+    q.Finalize();
+    EXPECT_NO_THROW(db.Close()) << "the kept statements are finalized with the connection";
+}
