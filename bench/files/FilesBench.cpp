@@ -5,6 +5,7 @@
 // user's photos would be on; each run makes and removes its own folder.
 
 #include "files/browse/BrowseManager.h"
+#include "files/browse/JobCatalog.h"
 #include "files/objects/CatalogListing.h"
 #include "files/objects/FileObjectRegistry.h"
 #include "platform/Messages.h"
@@ -142,10 +143,9 @@ void BM_QuickSearchHittingHalf(benchmark::State& state) {
     CFileObjectRegistry registry(c.catalog);
     size_t found = 0;
     for (auto _ : state) {
-        CCatalog catalog(c.catalog);
-        catalog.OpenMain();
+        JobCatalog job(registry);
         CFileObjectRefTable table;
-        CCatalogListing(catalog, registry).QuickSearch("harbour", table);
+        job.listing.QuickSearch("harbour", table);
         std::sort(table.begin(), table.end(), FileObjectLess);
         found = static_cast<size_t>(table.GetCount());
     }
@@ -219,9 +219,8 @@ void BM_SearchListingBesideSqlite3(benchmark::State& state) {
         CFileObjectRegistry registry(c.catalog);
         CFileObjectRefTable table;
         const double oursNow = CpuSecondsOf([&] {
-            CCatalog catalog(c.catalog);
-            catalog.OpenMain();
-            CCatalogListing(catalog, registry).QuickSearch("harbour", table);
+            JobCatalog job(registry); // as the search job makes it
+            job.listing.QuickSearch("harbour", table);
             std::sort(table.begin(), table.end(), FileObjectLess);
         });
         found = static_cast<size_t>(table.GetCount());

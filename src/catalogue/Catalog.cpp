@@ -33,12 +33,12 @@ bool CheckCatalogueFile(const std::string& path, std::string& error) {
 
 CCatalog::CCatalog() : CCatalog(catalogue::GetCatalogPath()) {}
 
-CCatalog::CCatalog(const std::string& path) : m_path(path) {
+CCatalog::CCatalog(const std::string& path, ConnectionUse use) : m_path(path), m_use(use) {
     m_searchDb.SetBusyTimeout(kBusyTimeoutMs);
     m_mainDb.SetBusyTimeout(kBusyTimeoutMs);
     m_searchResults.reserve(17);
     try {
-        m_searchDb.Open(m_path);
+        m_searchDb.Open(m_path, m_use);
         m_searchDb.Execute("PRAGMA synchronous=OFF;");
     } catch (const CppSQLite3Exception&) {
         // Searches then find nothing; every other operation has its own connection.
@@ -61,7 +61,7 @@ CCatalog::~CCatalog() {
 
 bool CCatalog::OpenMain() {
     try {
-        m_mainDb.Open(m_path);
+        m_mainDb.Open(m_path, m_use);
         return true;
     } catch (const CppSQLite3Exception&) {
         return false;

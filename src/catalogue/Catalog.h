@@ -60,7 +60,9 @@ struct ListedAssetRow {
 class CCatalog {
 public:
     CCatalog();
-    explicit CCatalog(const std::string& path);
+    // A catalogue object made, used and destroyed on one thread (a job's) can
+    // say so: its connections then skip SQLite's locking of every call.
+    explicit CCatalog(const std::string& path, ConnectionUse use = ConnectionUse::AnyThread);
     CCatalog(const CCatalog&) = delete;
     CCatalog& operator=(const CCatalog&) = delete;
     ~CCatalog();
@@ -245,6 +247,7 @@ private:
     void AddSearchResults(const std::string& statement);
 
     std::string m_path;
+    ConnectionUse m_use;
     CppSQLite3DB m_searchDb;
     std::unordered_map<std::uint32_t, std::uint32_t> m_searchResults;
     std::vector<std::string> m_searchPrefixes;

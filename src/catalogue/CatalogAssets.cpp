@@ -256,6 +256,7 @@ bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
         return true;
     }
     const std::size_t firstRow = rows.size();
+    rows.reserve(firstRow + sortedIds.size());
     // The rows of this call, by id (both are read in id order).
     auto rowOf = [&](std::int32_t id) -> ListedAssetRow* {
         auto at = std::lower_bound(

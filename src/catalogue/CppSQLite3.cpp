@@ -222,9 +222,13 @@ CppSQLite3DB::~CppSQLite3DB() {
     }
 }
 
-void CppSQLite3DB::Open(const std::string& path) {
+void CppSQLite3DB::Open(const std::string& path, ConnectionUse use) {
     Close();
-    int rc = sqlite3_open(path.c_str(), &m_db);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (use == ConnectionUse::OneThread) {
+        flags |= SQLITE_OPEN_NOMUTEX;
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string detail = ErrorText(m_db);
         sqlite3_close(m_db);

@@ -82,6 +82,11 @@ private:
     const char* m_text = nullptr;
 };
 
+// Who uses a connection: any thread, one after another (SQLite then locks
+// the connection for every call), or only the thread that made it (a job's
+// own connection), which saves those locks.
+enum class ConnectionUse { AnyThread, OneThread };
+
 class CppSQLite3DB {
 public:
     CppSQLite3DB() = default;
@@ -90,7 +95,7 @@ public:
     virtual ~CppSQLite3DB();
 
     // Creates an empty database when the file does not exist.
-    void Open(const std::string& path);
+    void Open(const std::string& path, ConnectionUse use = ConnectionUse::AnyThread);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
