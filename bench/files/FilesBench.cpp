@@ -132,7 +132,7 @@ void BM_SortHundredThousandHandles(benchmark::State& state) {
         state.PauseTiming();
         std::shuffle(table.begin(), table.end(), random);
         state.ResumeTiming();
-        std::sort(table.begin(), table.end(), FileObjectLess);
+        SortFileObjects(table.begin(), table.end()); // as the job ends
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
@@ -146,7 +146,7 @@ void BM_QuickSearchHittingHalf(benchmark::State& state) {
         JobCatalog job(registry);
         CFileObjectRefTable table;
         job.listing.QuickSearch("harbour", table);
-        std::sort(table.begin(), table.end(), FileObjectLess);
+        SortFileObjects(table.begin(), table.end()); // as the job ends
         found = static_cast<size_t>(table.GetCount());
     }
     state.counters["hits"] = static_cast<double>(found);
@@ -221,7 +221,7 @@ void BM_SearchListingBesideSqlite3(benchmark::State& state) {
         const double oursNow = CpuSecondsOf([&] {
             JobCatalog job(registry); // as the search job makes it
             job.listing.QuickSearch("harbour", table);
-            std::sort(table.begin(), table.end(), FileObjectLess);
+            SortFileObjects(table.begin(), table.end()); // as the job ends
         });
         found = static_cast<size_t>(table.GetCount());
         state.SetIterationTime(oursNow);

@@ -65,6 +65,18 @@ void InsertImageRow(CppSQLite3DB& db, const AssetRecord& o) {
          o.makernote,   o.rating,       o.datetaken});
 }
 
+// Runs head + the condition that `column` is one of the ids + tail: a kept
+// statement when the ids make a range (a listing reads batch after batch),
+// else one with the list of them.
+CppSQLite3Query QueryIds(CppSQLite3DB& db, const std::string& head, const char* column,
+                         std::span<const std::int32_t> sortedIds, const char* tail) {
+    if (IdsFormRange(sortedIds)) {
+        return db.QueryBound(head + "(" + column + " BETWEEN ? AND ?)" + tail,
+                             {sortedIds.front(), sortedIds.back()});
+    }
+    return db.Query(head + SqlIdCondition(column, sortedIds) + tail);
+}
+
 std::string UpdateImageStatement(const AssetRecord& o) {
     return FormatSql(
         "update image set width=%d, height=%d,type=%d, description='%s',title='%s', "
@@ -266,12 +278,11 @@ bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
     };
     try {
         // A range brings the rows between the ids too: only the ids count.
-        const std::string ids = SqlIdCondition("id", sortedIds);
         {
-            CppSQLite3Query query =
-                m_mainDb.Query("SELECT folderid, filename,id,timesynced,timescanned,isimage,"
-                               "isfolder FROM assets WHERE " +
-                               ids + " ORDER BY id");
+            CppSQLite3Query query = QueryIds(m_mainDb,
+                                             "SELECT folderid, filename,id,timesynced,"
+                                             "timescanned,isimage,isfolder FROM assets WHERE ",
+                                             "id", sortedIds, " ORDER BY id");
             for (; !query.IsEnd(); query.Next()) {
                 const std::int32_t id = query.ColumnInt(2);
                 if (!std::binary_search(sortedIds.begin(), sortedIds.end(), id)) {
@@ -288,9 +299,9 @@ bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
             }
         }
         {
-            CppSQLite3Query query = m_mainDb.Query(
-                std::string("SELECT ") + kImageColumns + ",assetid FROM image WHERE " +
-                SqlIdCondition("image.assetid", sortedIds) + " ORDER BY assetid");
+            CppSQLite3Query query = QueryIds(
+                m_mainDb, std::string("SELECT ") + kImageColumns + ",assetid FROM image WHERE ",
+                "image.assetid", sortedIds, " ORDER BY assetid");
             for (; !query.IsEnd(); query.Next()) {
                 ListedAssetRow* row = rowOf(query.ColumnInt(27));
                 if (row != nullptr && row->isimage) {
@@ -299,10 +310,11 @@ bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
                 }
             }
         }
-        CppSQLite3Query links = m_mainDb.Query(
-            "SELECT assettokeyword.assetid, keywords.id FROM keywords,assettokeyword WHERE "
-            "(assettokeyword.keywordid = keywords.id) AND " +
-            SqlIdCondition("assettokeyword.assetid", sortedIds));
+        CppSQLite3Query links =
+            QueryIds(m_mainDb,
+                     "SELECT assettokeyword.assetid, keywords.id FROM keywords,assettokeyword "
+                     "WHERE (assettokeyword.keywordid = keywords.id) AND ",
+                     "assettokeyword.assetid", sortedIds, "");
         for (; !links.IsEnd(); links.Next()) {
             ListedAssetRow* row = rowOf(links.ColumnInt(0));
             if (row != nullptr && row->imageRead) {
@@ -513,8 +525,9 @@ bool CCatalog::DeleteAsset(AssetRecord* object) {
 
 std::string CCatalog::LookupFolderPath(std::int32_t folderId) {
     try {
-        CppSQLite3Query row = m_mainDb.Query(
-            FormatSql("SELECT folders.path FROM folders WHERE (folders.id = %d)", folderId));
+        // Kept: a search listing asks it for every folder its hits are in.
+        CppSQLite3Query row = m_mainDb.QueryBound(
+            "SELECT folders.path FROM folders WHERE (folders.id = ?)", {folderId});
         return row.IsEnd() ? std::string() : row.ColumnText(0);
     } catch (const CppSQLite3Exception&) {
         return {};

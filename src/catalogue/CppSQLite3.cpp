@@ -101,7 +101,8 @@ CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool endO
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
     : m_db(other.m_db), m_statement(std::exchange(other.m_statement, nullptr)),
       m_endOfRows(other.m_endOfRows), m_columnCount(other.m_columnCount),
-      m_ownsStatement(std::exchange(other.m_ownsStatement, false)) {}
+      m_ownsStatement(std::exchange(other.m_ownsStatement, false)),
+      m_lent(std::exchange(other.m_lent, nullptr)) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
@@ -114,6 +115,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         m_endOfRows = other.m_endOfRows;
         m_columnCount = other.m_columnCount;
         m_ownsStatement = std::exchange(other.m_ownsStatement, false);
+        m_lent = std::exchange(other.m_lent, nullptr);
     }
     return *this;
 }
@@ -155,6 +157,10 @@ void CppSQLite3Query::Next() {
         return;
     }
     std::string detail = ErrorText(m_db);
+    if (!m_ownsStatement) {
+        Finalize(); // the connection's kept statement: reset for its next run
+        throw CppSQLite3Exception(rc, detail);
+    }
     rc = sqlite3_finalize(m_statement);
     m_statement = nullptr;
     throw CppSQLite3Exception(rc != SQLITE_OK ? rc : SQLITE_ERROR, detail);
@@ -201,8 +207,18 @@ bool CppSQLite3Query::ColumnIsNull(int column) const {
 }
 
 void CppSQLite3Query::Finalize() {
-    if (m_statement == nullptr || !m_ownsStatement) {
+    if (m_statement == nullptr) {
+        return;
+    }
+    if (!m_ownsStatement) {
+        // A kept statement of the connection: ready for its next run, with
+        // no hold on the database meanwhile.
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
         m_statement = nullptr;
+        if (m_lent != nullptr) {
+            --*std::exchange(m_lent, nullptr);
+        }
         return;
     }
     int rc = sqlite3_finalize(m_statement);
@@ -241,6 +257,10 @@ void CppSQLite3DB::Open(const std::string& path, ConnectionUse use) {
 void CppSQLite3DB::Close() {
     if (m_db == nullptr) {
         return;
+    }
+    if (m_lent != 0) {
+        // Their statements would be finalized under them.
+        throw CppSQLite3Exception(SQLITE_BUSY, "queries of the connection are still open");
     }
     FinalizeKept();
     int rc = sqlite3_close(m_db);
@@ -306,40 +326,82 @@ void CppSQLite3DB::FinalizeKept() {
     m_kept.clear();
 }
 
-int CppSQLite3DB::ExecuteBound(const std::string& statement,
-                               std::initializer_list<SqlValue> values) {
+sqlite3_stmt* CppSQLite3DB::Bind(const std::string& statement,
+                                 std::initializer_list<SqlValue> values, bool& owned) {
     auto kept = m_kept.find(statement);
     if (kept == m_kept.end()) {
-        sqlite3_stmt* prepared = Prepare(statement);
-        kept = m_kept.emplace(statement, prepared).first;
+        kept = m_kept.emplace(statement, Prepare(statement)).first;
     }
     sqlite3_stmt* prepared = kept->second;
+    owned = sqlite3_stmt_busy(prepared) != 0;
+    if (owned) {
+        prepared = Prepare(statement);
+    }
+    auto fail = [&](int rc, const std::string& detail) {
+        if (owned) {
+            sqlite3_finalize(prepared);
+        } else {
+            sqlite3_clear_bindings(prepared);
+        }
+        throw CppSQLite3Exception(rc, detail);
+    };
     if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(prepared)) {
-        throw CppSQLite3Exception(SQLITE_RANGE, "wrong number of values for the statement");
+        fail(SQLITE_RANGE, "wrong number of values for the statement");
     }
     int index = 1;
     for (const SqlValue& value : values) {
+        // Texts are bound without a copy: they must outlive the statement's run.
         const int rc = value.IsText()
                            ? sqlite3_bind_text(prepared, index, value.Text(), -1, SQLITE_STATIC)
                            : sqlite3_bind_int64(prepared, index, value.Number());
         if (rc != SQLITE_OK) {
-            sqlite3_clear_bindings(prepared);
-            throw CppSQLite3Exception(rc, ErrorText(m_db));
+            fail(rc, ErrorText(m_db));
         }
         ++index;
     }
+    return prepared;
+}
+
+int CppSQLite3DB::ExecuteBound(const std::string& statement,
+                               std::initializer_list<SqlValue> values) {
+    bool owned;
+    sqlite3_stmt* prepared = Bind(statement, values, owned);
     const int rc = sqlite3_step(prepared);
     const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
     const std::string detail = done ? std::string() : ErrorText(m_db);
-    // The texts were bound without a copy, so no binding outlives this call;
-    // the reset also ends the statement's hold on the database.
-    sqlite3_reset(prepared);
-    sqlite3_clear_bindings(prepared);
+    if (owned) {
+        sqlite3_finalize(prepared);
+    } else {
+        // No binding outlives this call, and the reset ends the statement's
+        // hold on the database.
+        sqlite3_reset(prepared);
+        sqlite3_clear_bindings(prepared);
+    }
     if (!done) {
         // As with Execute, every failed step raises.
         throw CppSQLite3Exception(rc, detail);
     }
     return SQLITE_OK;
+}
+
+CppSQLite3Query CppSQLite3DB::QueryBound(const std::string& statement,
+                                         std::initializer_list<SqlValue> values) {
+    bool owned;
+    sqlite3_stmt* prepared = Bind(statement, values, owned);
+    // The query finalizes what it owns and resets what it does not.
+    CppSQLite3Query query(m_db, prepared, false, owned);
+    if (!owned) {
+        query.m_lent = &m_lent;
+        ++m_lent;
+    }
+    const int rc = sqlite3_step(prepared);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        query.m_endOfRows = rc == SQLITE_DONE;
+        return query;
+    }
+    const std::string detail = ErrorText(m_db);
+    query.Finalize();
+    throw CppSQLite3Exception(rc, detail);
 }
 
 CppSQLite3Query CppSQLite3DB::Query(const std::string& statement) {
@@ -382,13 +444,16 @@ std::string EscapeSql(const std::string& text) {
     return out;
 }
 
-std::string SqlIdCondition(const char* column, std::span<const std::int32_t> sortedIds) {
+bool IdsFormRange(std::span<const std::int32_t> sortedIds) {
     const std::int64_t first = sortedIds.front();
     const std::int64_t last = sortedIds.back();
     // At most one row in two read for nothing.
-    if (last - first + 1 <= 2 * static_cast<std::int64_t>(sortedIds.size())) {
-        return FormatSql("(%s BETWEEN %lld AND %lld)", column, static_cast<long long>(first),
-                         static_cast<long long>(last));
+    return last - first + 1 <= 2 * static_cast<std::int64_t>(sortedIds.size());
+}
+
+std::string SqlIdCondition(const char* column, std::span<const std::int32_t> sortedIds) {
+    if (IdsFormRange(sortedIds)) {
+        return FormatSql("(%s BETWEEN %d AND %d)", column, sortedIds.front(), sortedIds.back());
     }
     std::string list = std::string("(") + column + " IN (";
     for (std::size_t i = 0; i < sortedIds.size(); ++i) {

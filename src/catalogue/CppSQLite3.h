@@ -56,6 +56,8 @@ public:
     void Finalize();
 
 private:
+    friend class CppSQLite3DB;
+
     void CheckStatement() const;
     void CheckColumn(int column) const;
 
@@ -64,6 +66,8 @@ private:
     bool m_endOfRows = true;
     int m_columnCount = 0;
     bool m_ownsStatement = false;
+    // For a kept statement: its connection's count of them being read.
+    int* m_lent = nullptr;
 };
 
 // A value for one `?` of a parameterised statement: a number, or a text that
@@ -108,6 +112,10 @@ public:
     // order. Its compiled form is kept for the connection's next run of the
     // same text, which saves parsing it again: for writes made row by row.
     int ExecuteBound(const std::string& statement, std::initializer_list<SqlValue> values);
+    // The same for a query: its rows are read as Query's are, and the kept
+    // statement is ready again once the query is finalized or destroyed.
+    CppSQLite3Query QueryBound(const std::string& statement,
+                               std::initializer_list<SqlValue> values);
 
     // Inside a transaction begun with BEGIN (and not yet ended, nor rolled
     // back by SQLite itself after an error).
@@ -117,12 +125,18 @@ public:
 
 private:
     sqlite3_stmt* Prepare(const std::string& statement);
+    // The kept statement of the text with the values bound (a fresh one, to
+    // finalize, when the kept one is still being read: `owned` says which).
+    sqlite3_stmt* Bind(const std::string& statement, std::initializer_list<SqlValue> values,
+                       bool& owned);
     void CheckDatabase() const;
     void FinalizeKept();
 
     sqlite3* m_db = nullptr;
     // The compiled statements of ExecuteBound, by their text.
     std::unordered_map<std::string, sqlite3_stmt*> m_kept;
+    // Queries reading a kept statement now: the connection cannot close.
+    int m_lent = 0;
     int m_busyTimeoutMs = kBusyTimeoutMs;
 };
 
@@ -134,6 +148,8 @@ std::string EscapeSql(const std::string& text);
 // come back too, for the caller to skip), otherwise the list. A range reads
 // faster than a long list takes to parse.
 std::string SqlIdCondition(const char* column, std::span<const std::int32_t> sortedIds);
+// Whether SqlIdCondition gives the range of those ids.
+bool IdsFormRange(std::span<const std::int32_t> sortedIds);
 
 // printf-style formatting of a statement template.
 std::string FormatSql(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -149,3 +149,40 @@ TEST(CppSQLite3, KeptStatementsBindTheirValuesAndReleaseTheDatabaseAfterEveryRun
     q.Finalize();
     EXPECT_NO_THROW(db.Close()) << "the kept statements are finalized with the connection";
 }
+
+TEST(CppSQLite3, AKeptQueryServesAgainAfterItsRowsWereLeftOrFailed) {
+    testsupport::ScopedTestHome home;
+    CppSQLite3DB db;
+    db.Open(home.Root() + "/kept-query.db3");
+    db.Execute("CREATE TABLE t (n INTEGER)");
+    for (int n = 1; n <= 4; ++n) {
+        db.ExecuteBound("INSERT INTO t (n) VALUES (?)", {n});
+    }
+    // Fails at run time on the first row above the bound (the rows come in
+    // the order they were inserted).
+    const std::string select =
+        "SELECT CASE WHEN n > ? THEN abs((-9223372036854775807 - 1) * (n / n)) ELSE n END "
+        "FROM t";
+    auto rowsUpTo = [&](int bound) {
+        std::vector<int> rows;
+        CppSQLite3Query q = db.QueryBound(select, {bound});
+        for (; !q.IsEnd(); q.Next()) {
+            rows.push_back(q.ColumnInt(0));
+        }
+        return rows;
+    };
+    EXPECT_EQ(MessageOf([&] { rowsUpTo(2); }), "SQLITE_ERROR[1]: integer overflow");
+    EXPECT_EQ(rowsUpTo(4), (std::vector<int>{1, 2, 3, 4}));
+    {
+        CppSQLite3Query first = db.QueryBound(select, {4});
+        // Asked again while the first is being read: both read their own rows.
+        CppSQLite3Query second = db.QueryBound(select, {4});
+        second.Next();
+        EXPECT_EQ(first.ColumnInt(0), 1);
+        EXPECT_EQ(second.ColumnInt(0), 2);
+        EXPECT_EQ(MessageOf([&] { db.Close(); }),
+                  "SQLITE_BUSY[5]: queries of the connection are still open");
+    }
+    EXPECT_EQ(rowsUpTo(4).size(), 4u) << "left halfway, the kept statement starts anew";
+    EXPECT_NO_THROW(db.Close());
+}

@@ -91,7 +91,7 @@ void CBrowseManager::EndJob(const Token& token, CFileObjectRefTable* tableToSort
             return;
         }
         if (tableToSort != nullptr) {
-            std::sort(tableToSort->begin(), tableToSort->end(), FileObjectLess);
+            SortFileObjects(tableToSort->begin(), tableToSort->end());
         }
         if (message != 0) {
             platform::PostMessage(window, message, 1, 0);

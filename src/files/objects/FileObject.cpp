@@ -6,7 +6,10 @@
 #include "imaging/PictureExtensions.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 CFileObject::CFileObject(std::string fullPath, CFileObjectRegistry* registry)
     : m_fullPath(std::move(fullPath)), m_registry(registry) {
@@ -140,6 +143,66 @@ int CompareFileObjects(const CFileObjectPtr& a, const CFileObjectPtr& b) {
         return x->isfolder ? -1 : 1;
     }
     return CompareNamesIgnoringCase(x->fileName, y->fileName);
+}
+
+namespace {
+
+// Eight bytes of the name from `from` on, A-Z folded, most significant first
+// and zeros past its end: compared as numbers they order as the bytes do.
+std::uint64_t FoldedBytes(const std::string& name, std::size_t from) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = from; i < from + 8; ++i) {
+        unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c - 'A' + 'a');
+        }
+        bytes = (bytes << 8) | c;
+    }
+    return bytes;
+}
+
+struct OrderKey {
+    std::uint32_t rank; // a null handle, then folders, then files
+    std::uint32_t index;
+    std::uint64_t head[2];
+};
+
+} // namespace
+
+void SortFileObjects(CFileObjectPtr* first, CFileObjectPtr* last) {
+    const auto count = static_cast<std::size_t>(last - first);
+    if (count < 2) {
+        return;
+    }
+    std::vector<OrderKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CFileObject* object = first[i].get();
+        OrderKey& key = keys[i];
+        key.index = static_cast<std::uint32_t>(i);
+        key.rank = object == nullptr ? 0 : (object->isfolder ? 1 : 2);
+        key.head[0] = object != nullptr ? FoldedBytes(object->fileName, 0) : 0;
+        key.head[1] = object != nullptr ? FoldedBytes(object->fileName, 8) : 0;
+    }
+    // A file name holds no NUL byte, so equal heads mean names alike in
+    // their first 16 bytes (or equal and shorter): the full names decide.
+    std::sort(keys.begin(), keys.end(), [first](const OrderKey& a, const OrderKey& b) {
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
+        }
+        if (a.head[0] != b.head[0]) {
+            return a.head[0] < b.head[0];
+        }
+        if (a.head[1] != b.head[1]) {
+            return a.head[1] < b.head[1];
+        }
+        return CompareFileObjects(first[a.index], first[b.index]) < 0;
+    });
+    std::vector<CFileObjectPtr> sorted;
+    sorted.reserve(count);
+    for (const OrderKey& key : keys) {
+        sorted.push_back(std::move(first[key.index]));
+    }
+    std::move(sorted.begin(), sorted.end(), first);
 }
 
 bool CFileObject::CountsAsPicture() const {

@@ -139,6 +139,11 @@ int CompareFileObjects(const CFileObjectPtr& a, const CFileObjectPtr& b);
 inline bool FileObjectLess(const CFileObjectPtr& a, const CFileObjectPtr& b) {
     return CompareFileObjects(a, b) < 0;
 }
+// Sorts as std::sort with FileObjectLess does, faster for a big listing: each
+// object's order key (folder or file, the first 16 bytes of its name folded)
+// is gathered once into one array, and only names alike in those bytes are
+// compared in full.
+void SortFileObjects(CFileObjectPtr* first, CFileObjectPtr* last);
 
 template <> struct TableTraits<CFileObjectPtr> {
     static bool IsEmpty(const CFileObjectPtr& h) { return !h; }

@@ -153,6 +153,41 @@ TEST(FileObjectTable, SortPutsFoldersFirstThenNamesIgnoringCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"c", "Zed", "_x.jpg", "A.jpg", "a.JPG2", "b.jpg"}));
 }
 
+TEST(FileObjectTable, TheListingSortOrdersAsTheComparisonDoes) {
+    // Names alike in their first 16 bytes and beyond, differing in case only,
+    // prefixes of each other, bytes above 0x7F, folders among files, and the
+    // same name in two folders.
+    Objects o;
+    CFileObjectTable table;
+    const std::string pieces[] = {"img_", "IMG_", "0", "1", "a", "B", "_", "\xC3\xA9", ".jpg"};
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 1500; ++i) {
+        std::string name;
+        for (std::uint32_t parts = next() % 9; parts > 0; --parts) {
+            name += pieces[(next() >> 8) % std::size(pieces)];
+        }
+        const std::string folder = (next() >> 4) % 2 == 0 ? "/s/" : "/t/";
+        table.Add(o.Make(folder + name + (name.empty() ? "x" : ""), (next() >> 12) % 5 == 0));
+    }
+    std::vector<const CFileObject*> before;
+    for (const auto& h : table) {
+        before.push_back(h.get());
+    }
+    SortFileObjects(table.begin(), table.end());
+    for (const CFileObjectPtr* h = table.begin() + 1; h != table.end(); ++h) {
+        ASSERT_FALSE(FileObjectLess(*h, *(h - 1)))
+            << (h - 1)->get()->GetFullPath() << " before " << h->get()->GetFullPath();
+    }
+    std::vector<const CFileObject*> after;
+    for (const auto& h : table) {
+        after.push_back(h.get());
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "the same handles, each once";
+}
+
 TEST(ThumbnailDib, CopiesTheBitmapWithItsColourTable) {
     for (std::uint32_t bpp : {1u, 4u, 8u, 24u}) {
         CxImage image(13, 5, bpp);
