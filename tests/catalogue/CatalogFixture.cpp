@@ -25,6 +25,9 @@ struct Db {
         if (sqlite3_open(path.c_str(), &handle) != SQLITE_OK) {
             throw std::runtime_error("cannot open " + path);
         }
+        // A job of the program under test may be writing: wait as the
+        // program's own connections do.
+        sqlite3_busy_timeout(handle, 10000);
     }
     ~Db() { sqlite3_close(handle); }
 };
