@@ -42,10 +42,10 @@ void ReadImageColumns(const CppSQLite3Query& row, AssetRecord& object, int first
     };
     int column = first + 3;
     for (std::string* text : texts) {
-        *text = row.ColumnText(column++);
+        row.ColumnTextInto(column++, *text);
     }
     object.rating = row.ColumnInt(column++);
-    object.datetaken = row.ColumnText(column);
+    row.ColumnTextInto(column, object.datetaken);
 }
 
 // Inserts the record's image row. The statement is kept compiled: a first
@@ -67,11 +67,13 @@ void InsertImageRow(CppSQLite3DB& db, const AssetRecord& o) {
 
 // Runs head + the condition that `column` is one of the ids + tail: a kept
 // statement when the ids make a range (a listing reads batch after batch),
-// else one with the list of them.
+// the connection's listed ids skipping the others, else one with the list of
+// them.
 CppSQLite3Query QueryIds(CppSQLite3DB& db, const std::string& head, const char* column,
                          std::span<const std::int32_t> sortedIds, const char* tail) {
     if (IdsFormRange(sortedIds)) {
-        return db.QueryBound(head + "(" + column + " BETWEEN ? AND ?)" + tail,
+        return db.QueryBound(head + "(" + column + " BETWEEN ? AND ?) AND listed(" + column + ")" +
+                                 tail,
                              {sortedIds.front(), sortedIds.back()});
     }
     return db.Query(head + SqlIdCondition(column, sortedIds) + tail);
@@ -277,7 +279,11 @@ bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
         return at != rows.end() && at->id == id ? &*at : nullptr;
     };
     try {
-        // A range brings the rows between the ids too: only the ids count.
+        m_mainDb.SetListedIds(sortedIds);
+        struct Unlist {
+            CppSQLite3DB& db;
+            ~Unlist() { db.SetListedIds({}); }
+        } unlist{m_mainDb};
         {
             CppSQLite3Query query = QueryIds(m_mainDb,
                                              "SELECT folderid, filename,id,timesynced,"
@@ -285,15 +291,12 @@ bool CCatalog::ReadListedAssets(std::span<const std::int32_t> sortedIds,
                                              "id", sortedIds, " ORDER BY id");
             for (; !query.IsEnd(); query.Next()) {
                 const std::int32_t id = query.ColumnInt(2);
-                if (!std::binary_search(sortedIds.begin(), sortedIds.end(), id)) {
-                    continue;
-                }
                 ListedAssetRow& row = rows.emplace_back();
                 row.folderId = query.ColumnInt(0);
-                row.fileName = query.ColumnText(1);
+                query.ColumnTextInto(1, row.fileName);
                 row.id = id;
-                row.timesynced = query.ColumnText(3);
-                row.timescanned = query.ColumnText(4);
+                query.ColumnTextInto(3, row.timesynced);
+                query.ColumnTextInto(4, row.timescanned);
                 row.isimage = query.ColumnInt(5) != 0;
                 row.isfolder = query.ColumnInt(6) != 0;
             }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -15,6 +17,17 @@ constexpr const char* kInvalidField = "Invalid field index requested";
 
 std::string ErrorText(sqlite3* db) {
     return db != nullptr ? sqlite3_errmsg(db) : std::string();
+}
+
+// listed(id): whether the id is one of the connection's listed ids.
+void ListedFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const auto* listed =
+        static_cast<const std::span<const std::int32_t>*>(sqlite3_user_data(context));
+    const sqlite3_int64 id = sqlite3_value_int64(arguments[0]);
+    const bool found =
+        sqlite3_value_type(arguments[0]) == SQLITE_INTEGER && id >= INT32_MIN && id <= INT32_MAX &&
+        std::binary_search(listed->begin(), listed->end(), static_cast<std::int32_t>(id));
+    sqlite3_result_int(context, found ? 1 : 0);
 }
 
 } // namespace
@@ -186,6 +199,17 @@ std::string CppSQLite3Query::ColumnText(int column) const {
                        static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
+void CppSQLite3Query::ColumnTextInto(int column, std::string& text) const {
+    CheckColumn(column);
+    const unsigned char* value = sqlite3_column_text(m_statement, column);
+    if (value == nullptr) {
+        text.clear();
+        return;
+    }
+    text.assign(reinterpret_cast<const char*>(value),
+                static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
 std::string CppSQLite3Query::ColumnName(int column) const {
     CheckColumn(column);
     const char* name = sqlite3_column_name(m_statement, column);
@@ -252,6 +276,9 @@ void CppSQLite3DB::Open(const std::string& path, ConnectionUse use) {
         throw CppSQLite3Exception(rc, detail);
     }
     SetBusyTimeout(m_busyTimeoutMs);
+    // Not in triggers or views: the ids belong to this process.
+    sqlite3_create_function_v2(m_db, "listed", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &m_listed,
+                               ListedFunction, nullptr, nullptr, nullptr);
 }
 
 void CppSQLite3DB::Close() {

@@ -48,6 +48,8 @@ public:
     int ColumnType(int column) const;
     // SQL NULL reads as "" and 0.
     std::string ColumnText(int column) const;
+    // The same into `text`, which keeps its buffer: for reading many rows.
+    void ColumnTextInto(int column, std::string& text) const;
     // The column's name as the statement gives it (its alias, else the column).
     std::string ColumnName(int column) const;
     int ColumnInt(int column) const;
@@ -117,6 +119,12 @@ public:
     CppSQLite3Query QueryBound(const std::string& statement,
                                std::initializer_list<SqlValue> values);
 
+    // The ids the connection's SQL function listed(id) is true of from now
+    // on, ascending (none at first). The span must outlive its use. With a
+    // range of ids, "AND listed(id)" has SQLite skip the rows of other ids
+    // before it reads their further columns.
+    void SetListedIds(std::span<const std::int32_t> sortedIds) { m_listed = sortedIds; }
+
     // Inside a transaction begun with BEGIN (and not yet ended, nor rolled
     // back by SQLite itself after an error).
     bool InTransaction() const;
@@ -137,6 +145,7 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> m_kept;
     // Queries reading a kept statement now: the connection cannot close.
     int m_lent = 0;
+    std::span<const std::int32_t> m_listed;
     int m_busyTimeoutMs = kBusyTimeoutMs;
 };
 

@@ -186,3 +186,28 @@ TEST(CppSQLite3, AKeptQueryServesAgainAfterItsRowsWereLeftOrFailed) {
     EXPECT_EQ(rowsUpTo(4).size(), 4u) << "left halfway, the kept statement starts anew";
     EXPECT_NO_THROW(db.Close());
 }
+
+TEST(CppSQLite3, ListedIsTrueOfTheListedIdsOnly) {
+    testsupport::ScopedTestHome home;
+    CppSQLite3DB db;
+    db.Open(home.Root() + "/listed.db3");
+    db.Execute("CREATE TABLE t (n)");
+    for (const char* value : {"1", "2", "3", "4", "5", "'3'", "3.0", "NULL", "4294967299"}) {
+        db.Execute(std::string("INSERT INTO t VALUES (") + value + ")");
+    }
+    auto listed = [&] {
+        std::string found;
+        CppSQLite3Query q = db.Query("SELECT n FROM t WHERE listed(n) ORDER BY rowid");
+        for (; !q.IsEnd(); q.Next()) {
+            found += q.ColumnText(0) + " ";
+        }
+        return found;
+    };
+    EXPECT_EQ(listed(), "") << "none at first";
+    const std::vector<std::int32_t> ids = {2, 3, 5};
+    db.SetListedIds(ids);
+    // Only integers: not the text '3', the real 3.0, nor 2^32 + 3.
+    EXPECT_EQ(listed(), "2 3 5 ");
+    db.SetListedIds({});
+    EXPECT_EQ(listed(), "");
+}
