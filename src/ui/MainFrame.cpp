@@ -138,6 +138,9 @@ void CMainFrame::CreatePanes() {
     m_fileListModel->SetOwner(std::move(owner));
     m_fileList = new CFileListCtrl(*m_fileListModel, m_thumbnails.get(), m_settings, this);
     m_fileList->SetContextMenuHandler([this](const QPoint& global) { ShowListMenu(global); });
+    // The thumbnail job makes the thumbnails in view first.
+    m_fileList->SetVisibleRowsHandler(
+        [this](int first, int last) { m_browse->SetVisibleRows(first, last); });
     m_mainToolBar = new CMainToolBar(QStringLiteral("toolbar137"), this);
     m_mainToolBar->setObjectName(QString::fromUtf8(ctl::kMainToolBarName));
     m_mainToolBar->SetButtons(CMainToolBar::MainButtons());

@@ -682,6 +682,10 @@ TEST(MainFrame, ListingAgainKeepsTheSelectionTheFocusAndTheScroll) {
     ASSERT_GT(bar->maximum(), 0) << "the grid must scroll for this test";
     bar->setValue(bar->maximum() / 2);
     const int scroll = bar->value();
+    // The thumbnail job hears after each paint which rows are in view.
+    ASSERT_GT(list.VisibleRows().first, 0);
+    EXPECT_TRUE(
+        fx.PumpUntil([&] { return frame.BrowseManager().VisibleRows() == list.VisibleRows(); }));
     frame.TakeSelectionChanged();
 
     const auto selectedPaths = [&] {

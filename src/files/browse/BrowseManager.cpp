@@ -101,6 +101,18 @@ void CBrowseManager::EndJob(const Token& token, CFileObjectRefTable* tableToSort
     m_running.Decrement();
 }
 
+void CBrowseManager::SetVisibleRows(int first, int last) {
+    m_visibleRows.store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32 |
+                            static_cast<std::uint32_t>(last),
+                        std::memory_order_relaxed);
+}
+
+std::pair<int, int> CBrowseManager::VisibleRows() const {
+    const std::uint64_t rows = m_visibleRows.load(std::memory_order_relaxed);
+    return {static_cast<int>(static_cast<std::uint32_t>(rows >> 32)),
+            static_cast<int>(static_cast<std::uint32_t>(rows))};
+}
+
 void CBrowseManager::StopJob(const Token& token) {
     CThreadStore::UnregisterFromOwner(token);
     m_running.Decrement();

@@ -19,11 +19,14 @@
 #include "files/objects/FileObject.h"
 #include "platform/MessageLoop.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class CFileObjectRegistry;
@@ -113,6 +116,11 @@ public:
     const std::string& DesktopPath() const { return m_desktopPath; }
     const std::string& DriveListName() const { return m_driveListName; }
 
+    // The listing's rows the grid shows now (first and last; -1 for none):
+    // the thumbnail job makes and reports theirs first. Any thread.
+    void SetVisibleRows(int first, int last);
+    std::pair<int, int> VisibleRows() const;
+
     // Every store at once, for tests and the first-run dialog.
     bool AnyJobRegistered() const;
 
@@ -184,6 +192,8 @@ private:
     const BrowseLocation* m_current = nullptr;
     CThreadStore m_stores[kStoreCount];
     CWhenZero<unsigned char> m_running;
+    // First and last visible row, in the high and low halves.
+    std::atomic<std::uint64_t> m_visibleRows{~std::uint64_t{0}};
     platform::WindowHandle m_defaultWindow;
     std::string m_desktopName;
     std::string m_desktopPath;

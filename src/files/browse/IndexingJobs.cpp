@@ -12,7 +12,6 @@
 #include "platform/Volumes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
@@ -56,9 +55,11 @@ std::vector<std::string> FixedDriveRoots() {
 
 namespace {
 
-// The pictures of a listing loaded on several threads and handed back in
-// listing order: loaders take the next index, read the file's write time and
-// make or read its thumbnail; the job saves and reports each one in order.
+// The pictures of a listing loaded on several threads and handed back one by
+// one: loaders take the next index, read the file's write time and make or
+// read its thumbnail; the job saves and reports each one. The rows the grid
+// shows go first (CBrowseManager::VisibleRows, asked again at every step, so
+// a jump in the grid is followed), the others in listing order.
 class OrderedThumbnailLoader {
 public:
     OrderedThumbnailLoader(CBrowseManager& manager, const CBrowseManager::Token& token, int count)
@@ -74,23 +75,85 @@ public:
         }
     }
 
-    // Waits for entry `index`; null when it is not one to report.
-    CFileObjectPtr Take(int index) {
+    // Waits for the next entry to report: a loaded one among the visible
+    // rows, else the first in listing order not taken yet once it is loaded.
+    // Its index, or -1 after the last; the entry is null when it is not one
+    // to report.
+    std::pair<int, CFileObjectPtr> TakeNext() {
         std::unique_lock lock(m_mutex);
-        m_readyChanged.wait(lock, [&] { return m_slots[static_cast<size_t>(index)].ready; });
-        return std::move(m_slots[static_cast<size_t>(index)].entry);
+        for (;;) {
+            const auto [first, last] = VisibleRange();
+            for (int index = first; index <= last; ++index) {
+                Slot& slot = m_slots[static_cast<size_t>(index)];
+                if (slot.state == Slot::kLoaded) {
+                    return Take(index);
+                }
+            }
+            while (m_firstUntaken < static_cast<int>(m_slots.size()) &&
+                   m_slots[static_cast<size_t>(m_firstUntaken)].state == Slot::kTaken) {
+                ++m_firstUntaken;
+            }
+            if (m_firstUntaken == static_cast<int>(m_slots.size())) {
+                return {-1, CFileObjectPtr()};
+            }
+            if (m_slots[static_cast<size_t>(m_firstUntaken)].state == Slot::kLoaded) {
+                return Take(m_firstUntaken);
+            }
+            m_readyChanged.wait(lock);
+        }
     }
 
 private:
     struct Slot {
+        enum State { kWaiting, kLoading, kLoaded, kTaken };
         CFileObjectPtr entry;
-        bool ready = false;
+        State state = kWaiting;
     };
+
+    // The visible rows within the listing; empty (first > last) for none.
+    std::pair<int, int> VisibleRange() const {
+        const auto [first, last] = m_manager.VisibleRows();
+        const int count = static_cast<int>(m_slots.size());
+        if (first < 0 || last < first) {
+            return {0, -1};
+        }
+        return {std::min(first, count), std::min(last, count - 1)};
+    }
+
+    std::pair<int, CFileObjectPtr> Take(int index) {
+        Slot& slot = m_slots[static_cast<size_t>(index)];
+        slot.state = Slot::kTaken;
+        return {index, std::move(slot.entry)};
+    }
+
+    // The index a loader takes next, -1 when every one is taken. Under m_mutex.
+    int Claim() {
+        const auto [first, last] = VisibleRange();
+        for (int index = first; index <= last; ++index) {
+            if (m_slots[static_cast<size_t>(index)].state == Slot::kWaiting) {
+                m_slots[static_cast<size_t>(index)].state = Slot::kLoading;
+                return index;
+            }
+        }
+        while (m_nextInOrder < static_cast<int>(m_slots.size()) &&
+               m_slots[static_cast<size_t>(m_nextInOrder)].state != Slot::kWaiting) {
+            ++m_nextInOrder;
+        }
+        if (m_nextInOrder == static_cast<int>(m_slots.size())) {
+            return -1;
+        }
+        m_slots[static_cast<size_t>(m_nextInOrder)].state = Slot::kLoading;
+        return m_nextInOrder++;
+    }
 
     void Load() {
         for (;;) {
-            const int index = m_next.fetch_add(1);
-            if (index >= static_cast<int>(m_slots.size())) {
+            int index;
+            {
+                std::lock_guard lock(m_mutex);
+                index = Claim();
+            }
+            if (index < 0) {
                 return;
             }
             CFileObjectPtr entry;
@@ -108,7 +171,9 @@ private:
             }
             {
                 std::lock_guard lock(m_mutex);
-                m_slots[static_cast<size_t>(index)] = Slot{std::move(entry), true};
+                Slot& slot = m_slots[static_cast<size_t>(index)];
+                slot.entry = std::move(entry);
+                slot.state = Slot::kLoaded;
             }
             m_readyChanged.notify_all();
         }
@@ -129,8 +194,9 @@ private:
     CBrowseManager& m_manager;
     const CBrowseManager::Token& m_token;
     std::vector<Slot> m_slots;
-    std::atomic<int> m_next{0};
-    std::mutex m_mutex; // guards m_slots
+    int m_nextInOrder = 0;  // no index before it waits for a loader
+    int m_firstUntaken = 0; // every index before it is taken
+    std::mutex m_mutex;     // guards m_slots, m_nextInOrder and m_firstUntaken
     std::condition_variable m_readyChanged;
     std::vector<std::thread> m_loaders;
 };
@@ -147,8 +213,11 @@ void RunThumbnailJob(CBrowseManager& manager, const CBrowseManager::Token& token
     }
     {
         OrderedThumbnailLoader loader(manager, token, count);
-        for (int index = 0; index < count && !token->ShouldQuit(); ++index) {
-            CFileObjectPtr entry = loader.Take(index);
+        while (!token->ShouldQuit()) {
+            auto [index, entry] = loader.TakeNext();
+            if (index < 0) {
+                break;
+            }
             if (!entry) {
                 continue;
             }

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -50,6 +53,28 @@ TEST(ThumbnailJob, MakesEachThumbnailOnceAndReportsEveryEntry) {
     x.WaitIdle();
     EXPECT_EQ(x.Value("SELECT isfilemodified FROM assets WHERE id=" + std::to_string(a->assetId)),
               "1");
+}
+
+TEST(ThumbnailJob, TheRowsInViewComeFirstTheOthersInListingOrder) {
+    Indexing x;
+    const std::string folder = x.home.Root() + "/many";
+    for (int i = 0; i < 40; ++i) {
+        Indexing::Picture(folder + "/" + std::to_string(100 + i) + ".png");
+    }
+    x.manager->BrowseFolder(folder);
+    x.WaitIdle();
+    x.manager->SetVisibleRows(30, 35);
+    x.manager->StartThumbnails(x.reports.handle);
+    x.WaitIdle();
+    const std::vector<std::uintptr_t>& ready = x.reports.itemsReady;
+    ASSERT_EQ(ready.size(), 40u);
+    EXPECT_EQ(std::set<std::uintptr_t>(ready.begin(), ready.end()).size(), 40u) << "each once";
+    EXPECT_GE(ready[0], 30u) << "a row in view is reported first";
+    EXPECT_LE(ready[0], 35u);
+    std::vector<std::uintptr_t> others;
+    std::copy_if(ready.begin(), ready.end(), std::back_inserter(others),
+                 [](std::uintptr_t row) { return row < 30 || row > 35; });
+    EXPECT_TRUE(std::is_sorted(others.begin(), others.end()));
 }
 
 TEST(ComputerScan, EntersVisibleFoldersOnlyAndRecordsEverything) {
