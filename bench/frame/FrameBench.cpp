@@ -12,8 +12,9 @@
 // from the top to the end a screen at a time (every STRIDE-th screen, 1
 // unless given) waiting at each stop for every visible cell's thumbnail,
 // then jumps to the top and back to the end, timing the jump until the
-// cells in view are painted. Prints the peak resident memory of the
-// process and the decoded thumbnails held.
+// cells in view are painted. In a new folder it also jumps to the end as soon
+// as the listing is shown, while the thumbnails are still being made. Prints
+// the peak resident memory of the process and the decoded thumbnails held.
 
 #include "catalogue/Catalog.h"
 #include "files/draw/ThumbnailManager.h"
@@ -146,13 +147,23 @@ int Scroll(int argc, char** argv) {
 
     const auto listed = std::chrono::steady_clock::now();
     frame.BrowseToFolder(folder, true);
+    if (!cached) {
+        // A new folder: its thumbnail job has just begun when the grid shows
+        // the listing, and makes the cells in view first.
+        PumpUntil([&] { return !frame.IsListingBusy() && model.rowCount() == pictures; });
+        QScrollBar* bar = list->verticalScrollBar();
+        const auto jumped = std::chrono::steady_clock::now();
+        bar->setValue(bar->maximum());
+        PumpUntil([&] { return VisibleCellsReady(frame, pictures); });
+        std::printf("  new folder, jump to the end while its thumbnails are made: every visible "
+                    "cell painted after %.1f ms\n",
+                    MsSince(jumped));
+        bar->setValue(0);
+    }
+    // Until the thumbnail job has made or read every thumbnail.
     PumpUntil([&] {
-        if (frame.IsListingBusy() || model.rowCount() != pictures) {
-            return false;
-        }
-        const CFileObjectPtr last = model.EntryAt(pictures - 1);
-        std::lock_guard lock(last->Lock());
-        return last->IsThumbnailLoaded();
+        return !frame.IsListingBusy() && model.rowCount() == pictures &&
+               frame.BrowseManager().RunningCounter().Value() == 0;
     });
     std::printf("%s listing of %d pictures: %.1f s; peak %ld MiB, thumbnails held %zu (%zu MiB)\n",
                 cached ? "cached" : "first", pictures, MsSince(listed) / 1000, PeakKiB() / 1024,
