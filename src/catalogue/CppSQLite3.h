@@ -73,7 +73,8 @@ private:
 };
 
 // A value for one `?` of a parameterised statement: a number, or a text that
-// ends at its first NUL, as it would in a formatted statement.
+// ends at its first NUL, as it would in a formatted statement. It refers to
+// the caller's string, which must last the call it is passed to.
 class SqlValue {
 public:
     SqlValue(int number) : m_number(number) {}
@@ -141,7 +142,7 @@ private:
     void FinalizeKept();
 
     sqlite3* m_db = nullptr;
-    // The compiled statements of ExecuteBound, by their text.
+    // The compiled statements of ExecuteBound and QueryBound, by their text.
     std::unordered_map<std::string, sqlite3_stmt*> m_kept;
     // Queries reading a kept statement now: the connection cannot close.
     int m_lent = 0;
