@@ -391,23 +391,9 @@ sqlite3_stmt* CppSQLite3DB::Bind(const std::string& statement,
 
 int CppSQLite3DB::ExecuteBound(const std::string& statement,
                                std::initializer_list<SqlValue> values) {
-    bool owned;
-    sqlite3_stmt* prepared = Bind(statement, values, owned);
-    const int rc = sqlite3_step(prepared);
-    const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    const std::string detail = done ? std::string() : ErrorText(m_db);
-    if (owned) {
-        sqlite3_finalize(prepared);
-    } else {
-        // No binding outlives this call, and the reset ends the statement's
-        // hold on the database.
-        sqlite3_reset(prepared);
-        sqlite3_clear_bindings(prepared);
-    }
-    if (!done) {
-        // As with Execute, every failed step raises.
-        throw CppSQLite3Exception(rc, detail);
-    }
+    // One step, as Execute takes; the query's end readies the kept statement
+    // again (no binding outlives this call) and ends its hold on the database.
+    QueryBound(statement, values);
     return SQLITE_OK;
 }
 
