@@ -279,7 +279,7 @@ std::string Snippet(const std::string& text, const std::vector<std::string>& wor
             out += inMark ? "</mark>" : "<mark>";
             inMark = !inMark;
         }
-        out += platform::EscapeHtml(std::string(1, text[k]));
+        out += platform::EscapeHtml(std::string_view(&text[k], 1));
     }
     if (inMark) {
         out += "</mark>";
