@@ -4,20 +4,18 @@
 // print beside their figures, CPU time of this process and of another, and
 // the reference service started on a free loopback port.
 
+#include "ServiceLaunch.h"
+
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -71,30 +69,14 @@ struct ReferenceService {
 
     // Waits up to five seconds for the service's "Listening on" line.
     bool Start(const std::string& program, const std::string& data, const std::string& log,
-               std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{program, "--port", "0", "--data", data};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            pid = -1;
+               const std::vector<std::string>& extra = {}) {
+        pid = community::SpawnService(program, 0, data, extra, log);
+        if (pid < 0) {
             return false;
         }
         for (int i = 0; i < 500; ++i) {
-            const std::string text = ReadText(log);
-            const std::size_t at = text.find("Listening on ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-                baseUrl = text.substr(at + 13, text.find('\n', at) - at - 13);
+            baseUrl = community::ListeningAddress(ReadText(log));
+            if (!baseUrl.empty()) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

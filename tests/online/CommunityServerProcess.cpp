@@ -1,18 +1,15 @@
 #include "CommunityServerProcess.h"
 
+#include "ServiceLaunch.h"
 #include "TestEnv.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace testsupport {
 namespace {
@@ -63,36 +60,18 @@ CommunityServerProcess::CommunityServerProcess(const std::string& dataDirectory,
                                                const std::string& logPath, int port,
                                                const std::vector<std::string>& extraArguments)
     : m_logPath(logPath) {
-    const std::string program = BinDir() + "/orvanta-community-server";
-    std::vector<std::string> args{program, "--port", std::to_string(port), "--data", dataDirectory};
-    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int spawned =
-        posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        m_pid = -1;
+    m_pid = community::SpawnService(BinDir() + "/orvanta-community-server", port, dataDirectory,
+                                    extraArguments, logPath);
+    if (m_pid < 0) {
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string log = Log();
-        const std::size_t line = log.find("Listening on ");
-        const std::size_t at = log.find(kListening, line);
-        const std::size_t lineEnd = log.find('\n', at);
-        if (line != std::string::npos && at != std::string::npos && lineEnd != std::string::npos) {
-            m_scheme = log.substr(line + 13, at - line - 13);
-            m_port = std::stoi(log.substr(at + std::string(kListening).size()));
+        const std::string address = community::ListeningAddress(Log());
+        const std::size_t at = address.find(kListening);
+        if (at != std::string::npos) {
+            m_scheme = address.substr(0, at);
+            m_port = std::stoi(address.substr(at + std::string(kListening).size()));
             return;
         }
         int status = 0;

@@ -17,6 +17,7 @@
 #include "PrintShop.h"
 #include "ServiceControl.h"
 #include "ServiceFaults.h"
+#include "ServiceLaunch.h"
 #include "UpdateService.h"
 
 #include <atomic>
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot listen on " << community::kLoopback << ":" << options.port << "\n";
         return 1;
     }
-    std::cout << "Listening on " << server.BaseUrl() << std::endl;
+    std::cout << community::kListeningOn << server.BaseUrl() << std::endl;
 
     // A signal that comes before the server listens must still stop it, so
     // the stopper keeps asking until Run() has returned.
