@@ -170,12 +170,12 @@ def main():
             shot = s.wait_for(lambda im: (lambda sh: sh[1] > sh[0])(shape_of(im, blue, *window)))
             if shots:
                 shot.save_png(os.path.join(shots, "commands-e2e-turned.png"))
-            check(shape_of(shot, blue, *window)[1] > shape_of(shot, blue, *window)[0],
-                  "Ctrl+L turns it upright: %r" % (shape_of(shot, blue, *window),))
+            upright = shape_of(shot, blue, *window)
+            check(upright[1] > upright[0], "Ctrl+L turns it upright: %r" % (upright,))
             s.key("ctrl+z")
             shot = s.wait_for(lambda im: (lambda sh: sh[0] > sh[1])(shape_of(im, blue, *window)))
-            check(shape_of(shot, blue, *window)[0] > shape_of(shot, blue, *window)[1],
-                  "Ctrl+Z turns it back")
+            back = shape_of(shot, blue, *window)
+            check(back[0] > back[1], "Ctrl+Z turns it back: %r" % (back,))
             s.key("Escape")
             shot = s.wait_for(lambda im: 1500 < count_near(im, blue, *window) < 20000)
             check(1500 < count_near(shot, blue, *window) < 20000, "Escape returns to the grid")
